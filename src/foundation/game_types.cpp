@@ -1,0 +1,142 @@
+#include "foundation/game_types.h"
+
+#include <array>
+#include <utility>
+
+namespace carlot {
+namespace {
+
+template <class E, size_t N>
+std::string_view NameOf(const std::array<std::pair<E, std::string_view>, N>& table, E value) {
+    for (const auto& [v, name] : table) {
+        if (v == value) {
+            return name;
+        }
+    }
+    return {};
+}
+
+template <class E, size_t N>
+bool Parse(const std::array<std::pair<E, std::string_view>, N>& table, std::string_view text,
+           E& out) {
+    for (const auto& [v, name] : table) {
+        if (name == text) {
+            out = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr std::array<std::pair<RequestType, std::string_view>, 16> kRequestTypes{{
+    {RequestType::All, "All"},
+    {RequestType::None, "None"},
+    {RequestType::Park, "Park"},
+    {RequestType::Washing, "Washing"},
+    {RequestType::TireFix, "TireFix"},
+    {RequestType::EngineFix, "EngineFix"},
+    {RequestType::Painting, "Painting"},
+    {RequestType::Gas, "Gas"},
+    {RequestType::Spoiler, "Spoiler"},
+    {RequestType::Polishing, "Polishing"},
+    {RequestType::RimChange, "RimChange"},
+    {RequestType::Charging, "Charging"},
+    {RequestType::ExhaustFix, "ExhaustFix"},
+    {RequestType::Suspension, "Suspension"},
+    {RequestType::Neon, "Neon"},
+    {RequestType::BodyKit, "BodyKit"},
+}};
+
+constexpr std::array<std::pair<ClientType, std::string_view>, 8> kClientTypes{{
+    {ClientType::Car, "Car"},
+    {ClientType::Motorcycle, "Motorcycle"},
+    {ClientType::Van, "Van"},
+    {ClientType::Pickup, "Pickup"},
+    {ClientType::Hatchback, "Hatchback"},
+    {ClientType::Suv, "Suv"},
+    {ClientType::Coupe, "Coupe"},
+    {ClientType::All, "All"},
+}};
+
+constexpr std::array<std::pair<UpgradeType, std::string_view>, 11> kUpgradeTypes{{
+    {UpgradeType::None, "None"},
+    {UpgradeType::IncreasePrize, "IncreasePrize"},
+    {UpgradeType::DecreaseCooldown, "DecreaseCooldown"},
+    {UpgradeType::IncreaseCashier, "IncreaseCashier"},
+    {UpgradeType::IncreaseHandler, "IncreaseHandler"},
+    {UpgradeType::DecreaseCost, "DecreaseCost"},
+    {UpgradeType::MultiplyYield, "MultiplyYield"},
+    {UpgradeType::IncreaseWorker, "IncreaseWorker"},
+    {UpgradeType::IncreaseCustomer, "IncreaseCustomer"},
+    {UpgradeType::IncreaseWalkingSpeed, "IncreaseWalkingSpeed"},
+    {UpgradeType::MultiplyCarSpeed, "MultiplyCarSpeed"},
+}};
+
+constexpr std::array<std::pair<CurrencyType, std::string_view>, 3> kCurrencyTypes{{
+    {CurrencyType::Gem, "Gem"},
+    {CurrencyType::Cash, "Cash"},
+    {CurrencyType::Gold, "Gold"},
+}};
+
+constexpr std::array<std::pair<CarState, std::string_view>, 6> kCarStates{{
+    {CarState::Idle, "Idle"},
+    {CarState::Forward, "Forward"},
+    {CarState::Back, "Back"},
+    {CarState::WaitingForTraffic, "WaitingForTraffic"},
+    {CarState::InQueue, "InQueue"},
+    {CarState::InPark, "InPark"},
+}};
+
+constexpr std::array<std::pair<RequestState, std::string_view>, 6> kRequestStates{{
+    {RequestState::EnteringArea, "EnteringArea"},
+    {RequestState::ReadyForSubmit, "ReadyForSubmit"},
+    {RequestState::ReadyForService, "ReadyForService"},
+    {RequestState::WaitingService, "WaitingService"},
+    {RequestState::InService, "InService"},
+    {RequestState::Complete, "Complete"},
+}};
+
+constexpr std::array<std::pair<TaskState, std::string_view>, 3> kTaskStates{{
+    {TaskState::NotAchieved, "NotAchieved"},
+    {TaskState::Achieved, "Achieved"},
+    {TaskState::Completed, "Completed"},
+}};
+
+}  // namespace
+
+std::string_view EnumName(RequestType value) {
+    return NameOf(kRequestTypes, value);
+}
+std::string_view EnumName(ClientType value) {
+    return NameOf(kClientTypes, value);
+}
+std::string_view EnumName(UpgradeType value) {
+    return NameOf(kUpgradeTypes, value);
+}
+std::string_view EnumName(CurrencyType value) {
+    return NameOf(kCurrencyTypes, value);
+}
+std::string_view EnumName(CarState value) {
+    return NameOf(kCarStates, value);
+}
+std::string_view EnumName(RequestState value) {
+    return NameOf(kRequestStates, value);
+}
+std::string_view EnumName(TaskState value) {
+    return NameOf(kTaskStates, value);
+}
+
+bool ParseEnum(std::string_view text, RequestType& out) {
+    return Parse(kRequestTypes, text, out);
+}
+bool ParseEnum(std::string_view text, ClientType& out) {
+    return Parse(kClientTypes, text, out);
+}
+bool ParseEnum(std::string_view text, UpgradeType& out) {
+    return Parse(kUpgradeTypes, text, out);
+}
+bool ParseEnum(std::string_view text, CurrencyType& out) {
+    return Parse(kCurrencyTypes, text, out);
+}
+
+}  // namespace carlot
