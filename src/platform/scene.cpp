@@ -1,0 +1,570 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/log.h"
+#if __has_include("platform/tween.h")
+#include "platform/tween.h"
+#define CARLOT_HAVE_TWEENS 1
+#else
+namespace carlot::platform {
+class TweenManager {
+public:
+    explicit TweenManager(uint64_t) {}
+    void Update(float, float) {}
+    void KillAll() {}
+};
+}  // namespace carlot::platform
+#endif
+
+namespace carlot::platform {
+
+namespace {
+Scene* g_current = nullptr;
+}
+
+// ---- Component ----
+
+Scene& Component::GetScene() const {
+    return _gameObject->GetScene();
+}
+
+const Time& Component::GetTime() const {
+    return GetScene().GetTime();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) {
+        return;
+    }
+    _enabled = enabled;
+    GetScene().RefreshLive(*_gameObject);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _awake && !_destroyPending && _gameObject->IsActiveInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!_gameObject->IsActiveInHierarchy() || _destroyPending) {
+        Log::Error("Coroutine couldn't be started because the game object '" +
+                   _gameObject->GetName() + "' is inactive!");
+        return {};
+    }
+    return GetScene().Routines().Start(Life(), std::move(routine), this);
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+    if (handle) {
+        GetScene().Routines().Stop(handle);
+    }
+    handle = {};
+}
+
+void Component::StopAllRoutines() {
+    GetScene().Routines().StopAll(this);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::IsActiveInHierarchy() const {
+    for (const GameObject* o = this; o != nullptr; o = o->_parent) {
+        if (!o->_activeSelf) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) {
+        return;
+    }
+    _activeSelf = active;
+    _scene->RefreshLive(*this);
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == _parent) {
+        return;
+    }
+    for (const GameObject* o = parent; o != nullptr; o = o->_parent) {
+        if (o == this) {
+            Log::Error("Cannot make an object a child of its own descendant: " + _name);
+            return;
+        }
+    }
+    glm::vec3 worldPos = GetPosition();
+    glm::quat worldRot = GetRotation();
+    glm::vec3 worldScale = GetLossyScale();
+    if (_parent != nullptr) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = parent;
+    if (_parent != nullptr) {
+        _parent->_children.push_back(this);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        glm::vec3 parentScale = _parent != nullptr ? _parent->GetLossyScale() : glm::vec3(1.0f);
+        _localScale = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
+    }
+    _scene->RefreshLive(*this);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (GameObject* child : _children) {
+        if (child->_name == name) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+glm::mat4 GameObject::LocalToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) *
+                      glm::toMat4(_localRotation) * glm::scale(glm::mat4(1.0f), _localScale);
+    return _parent != nullptr ? _parent->LocalToWorld() * local : local;
+}
+
+glm::mat4 GameObject::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
+
+glm::vec3 GameObject::GetPosition() const {
+    return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+glm::quat GameObject::GetRotation() const {
+    return _parent != nullptr ? _parent->GetRotation() * _localRotation : _localRotation;
+}
+
+glm::vec3 GameObject::GetLossyScale() const {
+    return _parent != nullptr ? _parent->GetLossyScale() * _localScale : _localScale;
+}
+
+void GameObject::SetPosition(const glm::vec3& world) {
+    _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+}
+
+void GameObject::SetRotation(const glm::quat& world) {
+    _localRotation =
+        _parent != nullptr ? glm::normalize(glm::inverse(_parent->GetRotation()) * world) : world;
+}
+
+glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
+    glm::vec3 p = _localRotation * (local * _localScale) + _localPosition;
+    return _parent != nullptr ? _parent->TransformPoint(p) : p;
+}
+
+glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
+    glm::vec3 p = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+    glm::vec3 scaled = glm::inverse(_localRotation) * (p - _localPosition);
+    return scaled / glm::max(glm::abs(_localScale), glm::vec3(1e-9f)) * glm::sign(_localScale);
+}
+
+glm::vec3 GameObject::TransformDirection(const glm::vec3& local) const {
+    return GetRotation() * local;
+}
+
+glm::vec3 GameObject::InverseTransformDirection(const glm::vec3& world) const {
+    return glm::inverse(GetRotation()) * world;
+}
+
+void GameObject::LookAt(const glm::vec3& target) {
+    glm::vec3 dir = target - GetPosition();
+    if (glm::dot(dir, dir) < 1e-12f) {
+        return;
+    }
+    dir = glm::normalize(dir);
+    glm::vec3 up(0, 1, 0);
+    if (std::abs(glm::dot(dir, up)) > 0.9999f) {
+        up = glm::vec3(0, 0, 1);
+    }
+    SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->_gameObject = this;
+    _components.push_back(std::move(component));
+    _scene->Register(raw);
+    return raw;
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+    out.push_back(this);
+    for (GameObject* child : _children) {
+        child->CollectSubtree(out);
+    }
+}
+
+// ---- TemplateRegistry ----
+
+void TemplateRegistry::Register(Template templ) {
+    std::string name = templ.name;
+    _templates[name] = std::move(templ);
+}
+
+void TemplateRegistry::Register(std::string name,
+                                std::function<void(GameObject&, const Json&)> build, Json data) {
+    Register(Template{name, std::move(build), std::move(data)});
+}
+
+const Template* TemplateRegistry::Find(const std::string& name) const {
+    auto it = _templates.find(name);
+    return it == _templates.end() ? nullptr : &it->second;
+}
+
+// ---- Scene ----
+
+Scene::Scene(Settings settings)
+    : _settings(settings),
+      _fixedClock(settings.fixedStep, settings.maxFixedStepsPerFrame),
+      _tweens(std::make_unique<TweenManager>(settings.seed ^ 0x7457u)),
+      _random(settings.seed),
+      _cosmeticRandom(settings.seed ^ 0xC05E71Cull) {
+    _time.fixedDeltaTime = settings.fixedStep;
+}
+
+Scene::~Scene() {
+    DestroyEverything();
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+Scene* Scene::Current() {
+    return g_current;
+}
+
+void Scene::SetCurrent(Scene* scene) {
+    g_current = scene;
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    _storage.push_back(std::move(object));
+    _objectOrder.push_back(raw);
+    if (parent != nullptr) {
+        raw->_parent = parent;
+        parent->_children.push_back(raw);
+    }
+    return raw;
+}
+
+GameObject* Scene::Instantiate(const std::string& templateName, GameObject* parent,
+                               const glm::vec3& position, const glm::quat& rotation) {
+    const Template* templ = _templates.Find(templateName);
+    if (templ == nullptr) {
+        Log::Error("The template '" + templateName + "' does not exist.");
+        return nullptr;
+    }
+    return Instantiate(*templ, parent, position, rotation);
+}
+
+GameObject* Scene::Instantiate(const Template& templ, GameObject* parent, const glm::vec3& position,
+                               const glm::quat& rotation) {
+    BeginBatch();
+    GameObject* root = CreateObject(templ.name, parent);
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+    if (templ.build) {
+        templ.build(*root, templ.data);
+    }
+    EndBatch();
+    return root;
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (object == nullptr || object->_destroyPending) {
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    object->CollectSubtree(subtree);
+    for (GameObject* o : subtree) {
+        o->_destroyPending = true;
+        for (auto& c : o->_components) {
+            c->_destroyPending = true;
+        }
+    }
+    _destroyQueue.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (component == nullptr || component->_destroyPending) {
+        return;
+    }
+    component->_destroyPending = true;
+    _componentDestroyQueue.push_back(component);
+}
+
+void Scene::BeginBatch() {
+    ++_batchDepth;
+}
+
+void Scene::EndBatch() {
+    if (--_batchDepth > 0) {
+        return;
+    }
+    _batchDepth = 0;
+    // Awake for the whole batch first, then OnEnable, both in creation order.
+    std::vector<Component*> batch;
+    batch.swap(_pendingAwake);
+    std::vector<Component*> deferred;
+    for (Component* c : batch) {
+        if (c->_destroyPending) {
+            continue;
+        }
+        if (c->_gameObject->IsActiveInHierarchy()) {
+            c->_awake = true;
+            c->Awake();
+        } else {
+            deferred.push_back(c);  // wakes when its object is first activated
+        }
+    }
+    for (Component* c : batch) {
+        if (c->_awake && !c->_destroyPending) {
+            SetLive(c, c->IsActiveAndEnabled());
+        }
+    }
+    _pendingAwake.insert(_pendingAwake.end(), deferred.begin(), deferred.end());
+}
+
+void Scene::Register(Component* component) {
+    _components.push_back(component);
+    if (_batchDepth > 0) {
+        _pendingAwake.push_back(component);
+        return;
+    }
+    if (component->_gameObject->IsActiveInHierarchy()) {
+        Awaken(component);
+    } else {
+        _pendingAwake.push_back(component);
+    }
+}
+
+void Scene::Awaken(Component* component) {
+    auto it = std::find(_pendingAwake.begin(), _pendingAwake.end(), component);
+    if (it != _pendingAwake.end()) {
+        _pendingAwake.erase(it);
+    }
+    component->_awake = true;
+    component->Awake();
+    SetLive(component, component->IsActiveAndEnabled());
+}
+
+void Scene::SetLive(Component* component, bool live) {
+    if (component->_live == live) {
+        return;
+    }
+    component->_live = live;
+    if (live) {
+        component->OnEnable();
+    } else {
+        component->OnDisable();
+    }
+}
+
+void Scene::RefreshLive(GameObject& root) {
+    if (_batchDepth > 0) {
+        return;  // the batch's close sorts out awake and live states
+    }
+    std::vector<GameObject*> subtree;
+    root.CollectSubtree(subtree);
+    const bool active = root.IsActiveInHierarchy();
+    for (GameObject* o : subtree) {
+        const bool objectActive = active && o->IsActiveInHierarchy();
+        for (size_t i = 0; i < o->_components.size(); ++i) {
+            Component* c = o->_components[i].get();
+            if (c->_destroyPending) {
+                continue;
+            }
+            if (!c->_awake) {
+                if (objectActive) {
+                    Awaken(c);
+                }
+                continue;
+            }
+            if (!objectActive) {
+                // Routines stop with their object's deactivation, as the engine does.
+                _routines.StopAll(c);
+            }
+            SetLive(c, c->IsActiveAndEnabled());
+        }
+    }
+}
+
+void Scene::ForEachLive(void (Component::*hook)()) {
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c->_live && c->_started && !c->_destroyPending) {
+            (c->*hook)();
+        }
+    }
+}
+
+void Scene::RunFrame(float deltaTime) {
+    if (deltaTime < 0.0f) {
+        deltaTime = 0.0f;
+    }
+    const float unscaled = deltaTime;
+    const float clamped = std::min(deltaTime, _settings.maxDeltaTime);
+    const float scaled = clamped * _time.timeScale;
+    _time.unscaledDeltaTime = unscaled;
+    _time.unscaledTime += unscaled;
+    _time.frameCount += 1;
+
+    // Start: every live component that has not started yet, in creation order.
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c->_live && !c->_started && !c->_destroyPending) {
+            c->_started = true;
+            c->Start();
+        }
+    }
+
+    // Fixed steps.
+    const int steps = _fixedClock.Advance(scaled);
+    _time.inFixedStep = true;
+    _time.deltaTime = _settings.fixedStep;
+    for (int s = 0; s < steps; ++s) {
+        _time.fixedTime += static_cast<double>(_settings.fixedStep);
+        ForEachLive(&Component::FixedUpdate);
+    }
+    _time.inFixedStep = false;
+
+    _time.deltaTime = scaled;
+    _time.time += static_cast<double>(scaled);
+
+    ForEachLive(&Component::Update);
+    _routines.time = _time.time;
+    _routines.unscaledTime = _time.unscaledTime;
+    _routines.Step();
+    _tweens->Update(scaled, unscaled);
+    ForEachLive(&Component::LateUpdate);
+    _routines.StepEndOfFrame();
+    FlushDestroyed();
+
+    if (_reloadRequested) {
+        _reloadRequested = false;
+        DestroyEverything();
+        Load();
+    }
+}
+
+void Scene::SendApplicationFocus(bool focused) {
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c->_live && !c->_destroyPending) {
+            c->OnApplicationFocus(focused);
+        }
+    }
+}
+
+void Scene::FlushDestroyed() {
+    // OnDestroy may destroy more objects: loop until nothing is queued.
+    while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+        std::vector<Component*> components;
+        components.swap(_componentDestroyQueue);
+        std::vector<GameObject*> roots;
+        roots.swap(_destroyQueue);
+
+        std::vector<GameObject*> objects;
+        for (GameObject* root : roots) {
+            root->CollectSubtree(objects);
+        }
+        for (GameObject* o : objects) {
+            for (auto& c : o->_components) {
+                components.push_back(c.get());
+            }
+        }
+        for (Component* c : components) {
+            if (c->_live) {
+                c->_live = false;
+                c->OnDisable();
+            }
+        }
+        for (Component* c : components) {
+            _routines.StopAll(c);
+            if (c->_awake) {
+                c->OnDestroy();
+            }
+            c->ExpireLife();
+        }
+        for (GameObject* o : objects) {
+            o->ExpireLife();
+        }
+
+        // Drop the components from the scene's lists and their objects.
+        auto dead = [](Component* c) { return c->_destroyPending && c->Life().expired(); };
+        _components.erase(std::remove_if(_components.begin(), _components.end(), dead),
+                          _components.end());
+        _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(), dead),
+                            _pendingAwake.end());
+        for (Component* c : components) {
+            GameObject* owner = c->_gameObject;
+            if (owner->_destroyPending) {
+                continue;  // goes with its object
+            }
+            auto& list = owner->_components;
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                list.end());
+        }
+        // Detach the removed roots from surviving parents, then free the objects.
+        for (GameObject* root : roots) {
+            if (root->_parent != nullptr && !root->_parent->_destroyPending) {
+                auto& siblings = root->_parent->_children;
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+            }
+        }
+        auto gone = [](GameObject* o) { return o->_destroyPending; };
+        _objectOrder.erase(std::remove_if(_objectOrder.begin(), _objectOrder.end(), gone),
+                           _objectOrder.end());
+        _storage.erase(
+            std::remove_if(_storage.begin(), _storage.end(),
+                           [](const std::unique_ptr<GameObject>& o) { return o->_destroyPending; }),
+            _storage.end());
+    }
+}
+
+void Scene::DestroyEverything() {
+    for (GameObject* o : _objectOrder) {
+        if (o->_parent == nullptr) {
+            Destroy(o);
+        }
+    }
+    FlushDestroyed();
+    _routines.StopEverything();
+    _tweens->KillAll();
+}
+
+void Scene::ReloadFirstScene() {
+    _reloadRequested = true;
+}
+
+void Scene::Load() {
+    ++_loadCount;
+    BeginBatch();
+    if (_entryPoint) {
+        _entryPoint(*this);
+    }
+    EndBatch();
+}
+
+}  // namespace carlot::platform

@@ -1,0 +1,417 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/fixed_step_clock.h"
+#include "platform/json.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/services.h"
+
+namespace carlot::platform {
+
+class Scene;
+class GameObject;
+class TweenManager;
+
+/* The clocks of the current frame. */
+struct Time {
+    float deltaTime = 0.0f;          // scaled frame time (inside a fixed step: the step)
+    float unscaledDeltaTime = 0.0f;  // real frame time
+    float fixedDeltaTime = FixedStepClock::kDefaultStep;
+    double time = 0.0;  // game time since the scene started (scaled)
+    double unscaledTime = 0.0;
+    double fixedTime = 0.0;
+    float timeScale = 1.0f;
+    int64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+/* Behaviour attached to a scene object. The scene calls the hooks in the engine's order:
+   Awake when created (for a whole template batch before any Start), OnEnable/OnDisable when it
+   becomes live or stops being live (enabled and its object active in the hierarchy), Start
+   before its first frame tick, Update each frame, FixedUpdate each fixed step, LateUpdate after
+   the frame's routines and tweens, OnDestroy at end-of-frame removal. */
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Scene& GetScene() const;
+    const Time& GetTime() const;
+
+    bool IsEnabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    /* Enabled, awake, and its object active in the hierarchy. */
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return _destroyPending; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    /* Starts a routine owned by this component. It stops when the component is destroyed or
+       its object is deactivated. */
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    /* The application gained (true) or lost (false) focus. */
+    virtual void OnApplicationFocus(bool) {}
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awake = false;
+    bool _started = false;
+    bool _live = false;  // OnEnable delivered and OnDisable not yet
+    bool _destroyPending = false;
+};
+
+/* A scene object: a transform (local position, rotation and scale under its parent), a name,
+   an active flag and its components. */
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Scene& GetScene() const { return *_scene; }
+    const std::string& GetName() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    /* Free-form tag from the template data, e.g. the look a renderer draws. */
+    const std::string& GetTag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+
+    // Activity.
+    bool IsActiveSelf() const { return _activeSelf; }
+    bool IsActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return _destroyPending; }
+
+    // Hierarchy.
+    GameObject* GetParent() const { return _parent; }
+    const std::vector<GameObject*>& GetChildren() const { return _children; }
+    /* Re-parents; with `worldPositionStays` the world pose is kept, else the local one. */
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    GameObject* FindChild(const std::string& name) const;
+
+    // Local transform.
+    const glm::vec3& GetLocalPosition() const { return _localPosition; }
+    const glm::quat& GetLocalRotation() const { return _localRotation; }
+    const glm::vec3& GetLocalScale() const { return _localScale; }
+    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+    void SetLocalRotation(const glm::quat& q) { _localRotation = q; }
+    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+
+    // World transform.
+    glm::vec3 GetPosition() const;
+    glm::quat GetRotation() const;
+    glm::vec3 GetLossyScale() const;
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(const glm::quat& world);
+    glm::mat4 LocalToWorld() const;
+    glm::mat4 WorldToLocal() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+    glm::vec3 Forward() const { return GetRotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Right() const { return GetRotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
+    /* Turns the object so its forward axis points at `target` (world up kept). */
+    void LookAt(const glm::vec3& target);
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    /* Depth-first over this object and its children, in child order. */
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+private:
+    friend class Scene;
+    Component* Attach(std::unique_ptr<Component> component);
+    void CollectSubtree(std::vector<GameObject*>& out);
+
+    Scene* _scene;
+    std::string _name;
+    std::string _tag;
+    bool _activeSelf = true;
+    bool _destroyPending = false;
+    GameObject* _parent = nullptr;
+    std::vector<GameObject*> _children;
+    glm::vec3 _localPosition{0.0f};
+    glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _localScale{1.0f};
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+/* A template: a registered factory that fills a new root object (components, children), plus
+   the data it is given. */
+struct Template {
+    std::string name;
+    std::function<void(GameObject& root, const Json& data)> build;
+    Json data = Json::object();
+};
+
+/* Templates by name. */
+class TemplateRegistry {
+public:
+    void Register(Template templ);
+    void Register(std::string name, std::function<void(GameObject&, const Json&)> build,
+                  Json data = Json::object());
+    const Template* Find(const std::string& name) const;
+    bool Has(const std::string& name) const { return Find(name) != nullptr; }
+
+private:
+    std::unordered_map<std::string, Template> _templates;
+};
+
+/* The scene: owns its objects and runs the frame. Each frame, in order: start pending
+   components, fixed steps (FixedUpdate), Update, routines, tweens, LateUpdate, end-of-frame
+   routines, then removal of destroyed objects. */
+class Scene {
+public:
+    struct Settings {
+        uint64_t seed = 1;
+        float fixedStep = FixedStepClock::kDefaultStep;
+        int maxFixedStepsPerFrame = 16;
+        float maxDeltaTime = 1.0f / 3.0f;  // longer frames are clamped (a stall, not play)
+    };
+
+    explicit Scene(Settings settings);
+    Scene() : Scene(Settings{}) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /* The scene being played (set while a driver runs it); used by scene singletons. */
+    static Scene* Current();
+    static void SetCurrent(Scene* scene);
+
+    // Objects.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    /* Creates an object from a template at a world position and rotation under `parent`.
+       Returns nullptr (and logs an error) for an unknown template. */
+    GameObject* Instantiate(const std::string& templateName, GameObject* parent = nullptr,
+                            const glm::vec3& position = glm::vec3(0.0f),
+                            const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+    GameObject* Instantiate(const Template& templ, GameObject* parent = nullptr,
+                            const glm::vec3& position = glm::vec3(0.0f),
+                            const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+    /* Marks for removal at the end of the frame (children too). */
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    /* Objects created inside a batch get Awake together when the batch closes. */
+    void BeginBatch();
+    void EndBatch();
+
+    /* First component of type T in creation order (inactive objects included unless asked). */
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = true) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = true) const;
+    const std::vector<GameObject*>& Objects() const { return _objectOrder; }
+    size_t ObjectCount() const { return _objectOrder.size(); }
+
+    // Frame.
+    void RunFrame(float deltaTime);
+    const Time& GetTime() const { return _time; }
+    void SetTimeScale(float scale) { _time.timeScale = scale < 0.0f ? 0.0f : scale; }
+    float FixedStepAlpha() const { return _fixedClock.Alpha(); }
+    /* Tells every live component that the application gained or lost focus. */
+    void SendApplicationFocus(bool focused);
+
+    // Services.
+    RoutineScheduler& Routines() { return _routines; }
+    TweenManager& Tweens() { return *_tweens; }
+    /* Game-state random numbers (seeded, reproducible). */
+    Random& GetRandom() { return _random; }
+    /* Cosmetic random numbers: looks and effects, never game state. */
+    Random& CosmeticRandom() { return _cosmeticRandom; }
+    TemplateRegistry& Templates() { return _templates; }
+    ServiceRegistry& Services() { return _services; }
+    template <class T>
+    T* GetService() const {
+        return _services.Get<T>();
+    }
+
+    /* Tears every object down at the end of this frame and runs the entry point again (the
+       engine's "reload the first scene"). */
+    void ReloadFirstScene();
+    void SetEntryPoint(std::function<void(Scene&)> entry) { _entryPoint = std::move(entry); }
+    /* Builds the scene through the entry point (inside a batch). */
+    void Load();
+    int LoadCount() const { return _loadCount; }
+
+private:
+    friend class Component;
+    friend class GameObject;
+    void Register(Component* component);
+    void Awaken(Component* component);
+    void RefreshLive(GameObject& root);
+    void SetLive(Component* component, bool live);
+    void FlushDestroyed();
+    void DestroyEverything();
+    void ForEachLive(void (Component::*hook)());
+
+    Settings _settings;
+    Time _time;
+    FixedStepClock _fixedClock;
+    std::vector<std::unique_ptr<GameObject>> _storage;  // owns every object
+    std::vector<GameObject*> _objectOrder;              // creation order
+    std::vector<Component*> _components;                // creation order
+    std::vector<Component*> _pendingAwake;
+    std::vector<GameObject*> _destroyQueue;
+    std::vector<Component*> _componentDestroyQueue;
+    int _batchDepth = 0;
+    RoutineScheduler _routines;
+    std::unique_ptr<TweenManager> _tweens;
+    Random _random;
+    Random _cosmeticRandom;
+    TemplateRegistry _templates;
+    ServiceRegistry _services;
+    std::function<void(Scene&)> _entryPoint;
+    bool _reloadRequested = false;
+    int _loadCount = 0;
+};
+
+// ---- templates ----
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : _components) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_destroyPending) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : _components) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_destroyPending) {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !IsActiveInHierarchy()) {
+        return nullptr;
+    }
+    if (T* own = GetComponent<T>()) {
+        return own;
+    }
+    for (GameObject* child : _children) {
+        if (T* found = child->GetComponentInChildren<T>(includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !IsActiveInHierarchy()) {
+        return out;
+    }
+    for (T* own : GetComponents<T>()) {
+        out.push_back(own);
+    }
+    for (GameObject* child : _children) {
+        for (T* found : child->GetComponentsInChildren<T>(includeInactive)) {
+            out.push_back(found);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o != nullptr; o = o->_parent) {
+        if (T* found = o->GetComponent<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : _components) {
+        if (c->_destroyPending) {
+            continue;
+        }
+        if (auto* t = dynamic_cast<T*>(c)) {
+            if (includeInactive || c->IsActiveAndEnabled()) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : _components) {
+        if (c->_destroyPending) {
+            continue;
+        }
+        if (auto* t = dynamic_cast<T*>(c)) {
+            if (includeInactive || c->IsActiveAndEnabled()) {
+                out.push_back(t);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace carlot::platform
