@@ -9,7 +9,11 @@ namespace carlot::platform {
 /* The key-value preference store: typed int, float and string values under string keys.
    Writes are visible to reads at once; `Save` makes them durable. A key holds one value of one
    type; writing another type under the key replaces it. Reading with the wrong type gives the
-   default. */
+   default.
+
+   Backends: `MemoryPreferenceStore` (tests, simulator), `SqlitePreferenceStore` (desktop). The
+   browser backend is still to come: it will keep the `MemoryPreferenceStore` document (`ToJson`)
+   in the page's persistent storage (IndexedDB) and write it whole on every `Save`. */
 class IPreferenceStore {
 public:
     virtual ~IPreferenceStore() = default;

@@ -1,0 +1,393 @@
+#include "platform/sqlite_preference_store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace carlot::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Another program holding the write lock (a second copy of the game) makes a save wait this long
+// before it fails and stays pending; long enough to ride out a checkpoint, short enough for a
+// frame.
+constexpr int kBusyTimeoutMs = 200;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL, "
+    "value) WITHOUT ROWID";
+constexpr const char* kCountPrefsTables =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+
+/* Errors that mean the file is not a usable preference database, as opposed to one we cannot
+   reach right now (permissions, a full disk, a lock). */
+bool MeansUnusableFile(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+/* The value of one stored row, or none if the row holds no value of its type. */
+std::optional<PreferenceValue> RowValue(sqlite3_stmt* statement) {
+    const std::string type = ColumnText(statement, 1);
+    const int storage = sqlite3_column_type(statement, 2);
+    if (type == "int" && storage == SQLITE_INTEGER) {
+        sqlite3_int64 number = sqlite3_column_int64(statement, 2);
+        if (number >= INT_MIN && number <= INT_MAX) {
+            return PreferenceValue(static_cast<int>(number));
+        }
+    } else if (type == "float" && storage == SQLITE_FLOAT) {
+        return PreferenceValue(static_cast<float>(sqlite3_column_double(statement, 2)));
+    } else if (type == "float" && storage == SQLITE_NULL) {
+        // SQLite stores a NaN as NULL.
+        return PreferenceValue(std::numeric_limits<float>::quiet_NaN());
+    } else if (type == "string" && storage == SQLITE_TEXT) {
+        return PreferenceValue(ColumnText(statement, 2));
+    }
+    return std::nullopt;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return home;
+    }
+    const passwd* user = getpwuid(getuid());
+    if (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+        return user->pw_dir;
+    }
+    return ".";
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Durability durability)
+    : _path(std::move(path)), _durability(durability) {
+    OpenResult result = Open();
+    if (result != OpenResult::Opened) {
+        FallBackToMemory(result);
+    }
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    CloseDatabase();
+}
+
+std::string SqlitePreferenceStore::DefaultPath(const std::string& appName) {
+    // Only absolute paths count: the XDG base directory rules say to ignore relative ones.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    fs::path folder = dataHome != nullptr && dataHome[0] == '/'
+                          ? fs::path(dataHome)
+                          : fs::path(HomeFolder()) / ".local" / "share";
+    folder /= appName;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        Log::Warning(FormatText("[PREFS] cannot create the folder {0}: {1}",
+                                {folder.string(), error.message()}));
+    }
+    return (folder / "prefs.sqlite").string();
+}
+
+int SqlitePreferenceStore::GetInt(const std::string& key, int defaultValue) const {
+    return _cache.GetInt(key, defaultValue);
+}
+
+float SqlitePreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+    return _cache.GetFloat(key, defaultValue);
+}
+
+std::string SqlitePreferenceStore::GetString(const std::string& key,
+                                             const std::string& defaultValue) const {
+    return _cache.GetString(key, defaultValue);
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+    _cache.SetInt(key, value);
+    _pending.insert_or_assign(key, PreferenceValue(value));
+}
+
+void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
+    _cache.SetFloat(key, value);
+    _pending.insert_or_assign(key, PreferenceValue(value));
+}
+
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    _cache.SetString(key, value);
+    _pending.insert_or_assign(key, PreferenceValue(value));
+}
+
+bool SqlitePreferenceStore::HasKey(const std::string& key) const {
+    return _cache.HasKey(key);
+}
+
+void SqlitePreferenceStore::DeleteKey(const std::string& key) {
+    _cache.DeleteKey(key);
+    _pending.insert_or_assign(key, std::nullopt);
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+    _cache.DeleteAll();
+    _pending.clear();
+    _pendingClear = true;
+}
+
+bool SqlitePreferenceStore::Save() {
+    if (_db == nullptr) {
+        return false;
+    }
+    if (_pending.empty() && !_pendingClear) {
+        return true;
+    }
+    if (!WritePending()) {
+        if (sqlite3_get_autocommit(_db) == 0) {
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        // One line per failing spell, not one per save of the game.
+        if (!_saveFailing) {
+            Log::Error(FormatText("[PREFS] saving {0} failed, the changes stay pending: {1}",
+                                  {_path, _lastError}));
+        }
+        _saveFailing = true;
+        return false;
+    }
+    _pending.clear();
+    _pendingClear = false;
+    _lastError.clear();
+    if (_saveFailing) {
+        Log::Info(FormatText("[PREFS] saving {0} works again", {_path}));
+        _saveFailing = false;
+    }
+    return true;
+}
+
+std::vector<std::string> SqlitePreferenceStore::Keys() const {
+    return _cache.Keys();
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open() {
+    int code =
+        sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        _lastError = _db != nullptr ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+        return OpenResult::Failed;
+    }
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        _lastError = "the file is read-only";
+        return OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    // Runs one statement and keeps the first column of its first row in `first`.
+    auto run = [this](const char* sql, std::string* first) {
+        sqlite3_stmt* statement = nullptr;
+        int result = sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr);
+        while (result == SQLITE_OK || result == SQLITE_ROW) {
+            result = sqlite3_step(statement);
+            if (result == SQLITE_ROW && first != nullptr && first->empty()) {
+                *first = ColumnText(statement, 0);
+            }
+        }
+        sqlite3_finalize(statement);
+        if (result != SQLITE_DONE) {
+            _lastError = sqlite3_errmsg(_db);
+        }
+        return result == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(_db);
+    };
+    auto failure = [](int result) {
+        return MeansUnusableFile(result) ? OpenResult::Unusable : OpenResult::Failed;
+    };
+
+    // Check before anything writes to the file: a damaged or foreign file is kept as found.
+    std::string check;
+    if (int result = run("PRAGMA quick_check", &check); result != SQLITE_OK) {
+        return failure(result);
+    }
+    if (check != "ok") {
+        _lastError = "the integrity check failed: " + check;
+        return OpenResult::Unusable;
+    }
+    std::string tables;
+    if (int result = run(kCountPrefsTables, &tables); result != SQLITE_OK) {
+        return failure(result);
+    }
+    if (tables != "0") {
+        sqlite3_stmt* probe = nullptr;
+        int result = sqlite3_prepare_v2(_db, kSelectAll, -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (result != SQLITE_OK) {
+            _lastError =
+                std::string("the file holds another kind of prefs table: ") + sqlite3_errmsg(_db);
+            return OpenResult::Unusable;
+        }
+    }
+    std::string journal;
+    if (int result = run("PRAGMA journal_mode=WAL", &journal); result != SQLITE_OK) {
+        return failure(result);
+    }
+    bool wal = journal == "wal";
+    if (!wal) {
+        Log::Warning(FormatText(
+            "[PREFS] {0} cannot use a write-ahead journal ({1}); every save syncs the disk",
+            {_path, journal}));
+    }
+    // Without WAL only FULL keeps a rollback journal safe; with WAL, NORMAL already survives a
+    // killed process (see Durability).
+    bool full = !wal || _durability == Durability::PowerLoss;
+    if (int result = run(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr);
+        result != SQLITE_OK) {
+        return failure(result);
+    }
+    if (int result = run(kCreateTable, nullptr); result != SQLITE_OK) {
+        return failure(result);
+    }
+    return Load();
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Load() {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(_db, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
+        _lastError = sqlite3_errmsg(_db);
+        return MeansUnusableFile(sqlite3_extended_errcode(_db)) ? OpenResult::Unusable
+                                                                : OpenResult::Failed;
+    }
+    int skipped = 0;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+        if (auto value = RowValue(select)) {
+            _cache.Set(ColumnText(select, 0), std::move(*value));
+        } else {
+            ++skipped;
+        }
+    }
+    sqlite3_finalize(select);
+    if (result != SQLITE_DONE) {
+        _lastError = sqlite3_errmsg(_db);
+        return MeansUnusableFile(sqlite3_extended_errcode(_db)) ? OpenResult::Unusable
+                                                                : OpenResult::Failed;
+    }
+    if (skipped > 0) {
+        Log::Warning(FormatText("[PREFS] {0}: ignored {1} rows that hold no value of their type",
+                                {_path, std::to_string(skipped)}));
+    }
+    if (sqlite3_prepare_v2(_db, kUpsert, -1, &_upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(_db, kDelete, -1, &_delete, nullptr) != SQLITE_OK) {
+        _lastError = sqlite3_errmsg(_db);
+        return OpenResult::Failed;
+    }
+    return OpenResult::Opened;
+}
+
+void SqlitePreferenceStore::FallBackToMemory(OpenResult result) {
+    if (_db != nullptr && result == OpenResult::Unusable) {
+        // Closing a WAL database checkpoints it into the main file; a damaged file stays as found.
+        sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    CloseDatabase();
+    _cache.DeleteAll();
+    _pending.clear();
+    _pendingClear = false;
+    if (result == OpenResult::Unusable) {
+        MoveAside();
+    }
+    Log::Error(
+        FormatText("[PREFS] cannot use the preference file {0}: {1}; nothing will be saved "
+                   "this session",
+                   {_path, _lastError}));
+}
+
+void SqlitePreferenceStore::MoveAside() {
+    std::error_code error;
+    std::string target = _path + ".corrupt";
+    for (int n = 1; fs::exists(target, error) || fs::exists(target + "-wal", error); ++n) {
+        target = _path + ".corrupt." + std::to_string(n);
+    }
+    fs::rename(_path, target, error);
+    if (error) {
+        _lastError += "; it could not be moved aside: " + error.message();
+        return;
+    }
+    _movedAsidePath = target;
+    _lastError += "; it was moved to " + target;
+    // The journal files belong to the damaged file and must not be applied to a fresh one.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (fs::exists(_path + suffix, error)) {
+            fs::rename(_path + suffix, target + suffix, error);
+        }
+    }
+}
+
+bool SqlitePreferenceStore::WritePending() {
+    auto fail = [this]() {
+        _lastError = sqlite3_errmsg(_db);
+        return false;
+    };
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail();
+    }
+    if (_pendingClear &&
+        sqlite3_exec(_db, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail();
+    }
+    for (const auto& [key, value] : _pending) {
+        sqlite3_stmt* statement = value ? _upsert : _delete;
+        sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (value) {
+            sqlite3_bind_text(statement, 2, PreferenceTypeName(*value), -1, SQLITE_STATIC);
+            if (const int* number = std::get_if<int>(&*value)) {
+                sqlite3_bind_int(statement, 3, *number);
+            } else if (const float* real = std::get_if<float>(&*value)) {
+                sqlite3_bind_double(statement, 3, static_cast<double>(*real));
+            } else {
+                const auto& text = std::get<std::string>(*value);
+                sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC,
+                                    SQLITE_UTF8);
+            }
+        }
+        int result = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (result != SQLITE_DONE) {
+            return fail();
+        }
+    }
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail();
+    }
+    return true;
+}
+
+void SqlitePreferenceStore::CloseDatabase() {
+    sqlite3_finalize(_upsert);
+    sqlite3_finalize(_delete);
+    _upsert = nullptr;
+    _delete = nullptr;
+    if (_db != nullptr) {
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+    }
+}
+
+}  // namespace carlot::platform
