@@ -517,7 +517,7 @@ void Scene::FlushDestroyed() {
                             _pendingAwake.end());
         for (Component* c : components) {
             GameObject* owner = c->_gameObject;
-            if (owner->_destroyPending) {
+            if (owner->_destroyPending && owner->Life().expired()) {
                 continue;  // goes with its object
             }
             auto& list = owner->_components;
@@ -528,18 +528,21 @@ void Scene::FlushDestroyed() {
         }
         // Detach the removed roots from surviving parents, then free the objects.
         for (GameObject* root : roots) {
-            if (root->_parent != nullptr && !root->_parent->_destroyPending) {
-                auto& siblings = root->_parent->_children;
+            GameObject* parent = root->_parent;
+            if (parent != nullptr && !(parent->_destroyPending && parent->Life().expired())) {
+                auto& siblings = parent->_children;
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
             }
         }
-        auto gone = [](GameObject* o) { return o->_destroyPending; };
+        // Only objects processed in this pass go: OnDestroy may have queued more for the next.
+        auto gone = [](GameObject* o) { return o->_destroyPending && o->Life().expired(); };
         _objectOrder.erase(std::remove_if(_objectOrder.begin(), _objectOrder.end(), gone),
                            _objectOrder.end());
-        _storage.erase(
-            std::remove_if(_storage.begin(), _storage.end(),
-                           [](const std::unique_ptr<GameObject>& o) { return o->_destroyPending; }),
-            _storage.end());
+        _storage.erase(std::remove_if(_storage.begin(), _storage.end(),
+                                      [](const std::unique_ptr<GameObject>& o) {
+                                          return o->_destroyPending && o->Life().expired();
+                                      }),
+                       _storage.end());
     }
 }
 

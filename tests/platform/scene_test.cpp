@@ -1,0 +1,230 @@
+#include "platform/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace carlot::platform {
+namespace {
+
+// Records every hook it receives into a shared journal, tagged with its name.
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>* journal, std::string name)
+        : _journal(journal), _name(std::move(name)) {}
+
+    int updates = 0;
+    int fixedUpdates = 0;
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* hook) { _journal->push_back(_name + "." + hook); }
+    std::vector<std::string>* _journal;
+    std::string _name;
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    std::vector<std::string> journal;  // outlives the scene, whose tear-down still reports
+    Scene scene;
+
+    Recorder* Make(const std::string& name, GameObject* parent = nullptr) {
+        return scene.CreateObject(name, parent)->AddComponent<Recorder>(&journal, name);
+    }
+};
+
+TEST_F(SceneTest, BatchAwakesEveryObjectBeforeAnyStart) {
+    scene.Templates().Register("pair", [this](GameObject& root, const Json&) {
+        root.AddComponent<Recorder>(&journal, "a");
+        scene.CreateObject("child", &root)->AddComponent<Recorder>(&journal, "b");
+    });
+    scene.Instantiate("pair");
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+    journal.clear();
+    scene.RunFrame(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start"}));
+}
+
+TEST_F(SceneTest, ComponentAddedOutsideABatchAwakesAtOnceAndStartsNextFrame) {
+    Recorder* r = Make("solo");
+    EXPECT_EQ(journal, (std::vector<std::string>{"solo.Awake", "solo.OnEnable"}));
+    EXPECT_EQ(r->updates, 0);
+    scene.RunFrame(0.016f);
+    EXPECT_EQ(journal.back(), "solo.Start");
+    EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(SceneTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject* go = scene.CreateObject("sleeper");
+    go->SetActive(false);
+    go->AddComponent<Recorder>(&journal, "s");
+    EXPECT_TRUE(journal.empty());
+    go->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
+}
+
+TEST_F(SceneTest, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
+    Recorder* parent = Make("p");
+    Recorder* child = Make("c", &parent->GetGameObject());
+    scene.RunFrame(0.016f);
+    journal.clear();
+    parent->GetGameObject().SetActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+    EXPECT_FALSE(child->GetGameObject().IsActiveInHierarchy());
+    EXPECT_TRUE(child->GetGameObject().IsActiveSelf());
+    scene.RunFrame(0.016f);
+    EXPECT_EQ(child->updates, 1);
+    child->SetEnabled(false);  // disabled while already inactive: no second OnDisable
+    parent->GetGameObject().SetActive(true);
+    EXPECT_EQ(journal.back(), "p.OnEnable");
+}
+
+TEST_F(SceneTest, DestructionHappensAtTheEndOfTheFrameAndEmptiesHandles) {
+    Recorder* r = Make("victim");
+    Make("child", &r->GetGameObject());
+    Handle<Recorder> handle(r);
+    Handle<GameObject> objectHandle(&r->GetGameObject());
+    scene.RunFrame(0.016f);
+    journal.clear();
+
+    scene.Destroy(&r->GetGameObject());
+    EXPECT_TRUE(handle);  // still there until the frame ends
+    EXPECT_TRUE(journal.empty());
+    scene.RunFrame(0.016f);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(objectHandle);
+    EXPECT_EQ(journal, (std::vector<std::string>{"victim.OnDisable", "child.OnDisable",
+                                                 "victim.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, DestroyingAComponentKeepsItsObject) {
+    Recorder* a = Make("a");
+    GameObject& go = a->GetGameObject();
+    Handle<Recorder> handle(a);
+    scene.Destroy(a);
+    scene.RunFrame(0.016f);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(scene.ObjectCount(), 1u);
+}
+
+// Destroys another object from OnDestroy: the second removal happens in the same flush.
+class ChainDestroyer : public Component {
+public:
+    explicit ChainDestroyer(GameObject* next) : _next(next) {}
+
+protected:
+    void OnDestroy() override { GetScene().Destroy(_next.Get()); }
+
+private:
+    Handle<GameObject> _next;
+};
+
+TEST_F(SceneTest, DestroyFromOnDestroyIsFlushedInTheSameFrame) {
+    GameObject* second = scene.CreateObject("second");
+    GameObject* first = scene.CreateObject("first");
+    first->AddComponent<ChainDestroyer>(second);
+    scene.Destroy(first);
+    scene.RunFrame(0.016f);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, FindObjectOfTypeTakesTheFirstInCreationOrderIncludingInactive) {
+    Recorder* first = Make("first");
+    Make("second");
+    first->GetGameObject().SetActive(false);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(true), first);
+    EXPECT_NE(scene.FindObjectOfType<Recorder>(false), first);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+TEST_F(SceneTest, UnknownTemplateIsRefused) {
+    EXPECT_EQ(scene.Instantiate("missing"), nullptr);
+}
+
+TEST(TransformTest, WorldAndLocalRoundTripUnderRotatedScaledParent) {
+    Scene scene;
+    GameObject* parent = scene.CreateObject("parent");
+    parent->SetLocalPosition({10, 0, 5});
+    parent->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    parent->SetLocalScale({2, 2, 2});
+    GameObject* child = scene.CreateObject("child", parent);
+    child->SetLocalPosition({0, 0, 1});
+    // Yaw 90 turns forward (+z) into +x; scale 2 doubles the offset.
+    glm::vec3 world = child->GetPosition();
+    EXPECT_NEAR(world.x, 12.0f, 1e-5f);
+    EXPECT_NEAR(world.z, 5.0f, 1e-5f);
+    glm::vec3 back = parent->InverseTransformPoint(world);
+    EXPECT_NEAR(back.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(child->Forward() - glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+
+    child->SetParent(nullptr, true);
+    EXPECT_NEAR(glm::length(child->GetPosition() - world), 0.0f, 1e-4f);
+    EXPECT_NEAR(child->GetLocalScale().x, 2.0f, 1e-5f);
+}
+
+TEST(TransformTest, SetPositionInWorldUnderParent) {
+    Scene scene;
+    GameObject* parent = scene.CreateObject("parent");
+    parent->SetLocalPosition({1, 2, 3});
+    GameObject* child = scene.CreateObject("child", parent);
+    child->SetPosition({4, 4, 4});
+    EXPECT_EQ(child->GetLocalPosition(), glm::vec3(3, 2, 1));
+}
+
+TEST(FixedStepTest, AccumulatorRunsSeveralStepsOnLongFramesAndNoneOnShort) {
+    struct Case {
+        float frame;
+        std::vector<int> expectedSteps;
+    };
+    const std::vector<Case> cases = {
+        {0.02f, {1, 1, 1, 1}},
+        {0.01f, {0, 1, 0, 1}},
+        {0.05f, {2, 3, 2, 3}},
+        {0.016f, {0, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        FixedStepClock clock(0.02f, 16);
+        std::vector<int> steps;
+        for (size_t i = 0; i < c.expectedSteps.size(); ++i) {
+            steps.push_back(clock.Advance(c.frame));
+        }
+        EXPECT_EQ(steps, c.expectedSteps) << "frame " << c.frame;
+    }
+}
+
+TEST(FixedStepTest, CatchUpIsCappedAndTheBacklogDropped) {
+    FixedStepClock clock(0.02f, 4);
+    EXPECT_EQ(clock.Advance(1.0f), 4);
+    EXPECT_EQ(clock.Advance(0.0f), 0);
+}
+
+TEST(FixedStepTest, SceneRunsFixedUpdatesFromGameTime) {
+    std::vector<std::string> journal;
+    Scene scene;
+    auto* r = scene.CreateObject("r")->AddComponent<Recorder>(&journal, "r");
+    for (int i = 0; i < 60; ++i) {
+        scene.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(r->fixedUpdates, 50);  // one second of 0.02 s steps
+    scene.SetTimeScale(0.0f);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(r->fixedUpdates, 50);
+    EXPECT_EQ(r->updates, 61);
+}
+
+}  // namespace
+}  // namespace carlot::platform
