@@ -1,0 +1,36 @@
+#include "foundation/game_stats.h"
+
+#include "foundation/mero_pref_adapter.h"
+#include "platform/scene.h"
+
+namespace carlot::foundation {
+
+int GameStats::GetSessionCount() const {
+    return MeroPrefAdapter::GetInt(SESSION_COUNT_KEY, 0);
+}
+
+int GameStats::GetTotalSessionTime() const {
+    return MeroPrefAdapter::GetInt(SESSION_TIME_KEY, 0);
+}
+
+void GameStats::Start() {
+    MeroPrefAdapter::SetInt(SESSION_COUNT_KEY, MeroPrefAdapter::GetInt(SESSION_COUNT_KEY, 0) + 1);
+    StartRoutine(CountSeconds());
+}
+
+platform::Routine GameStats::CountSeconds() {
+    // Seconds are due on a fixed schedule from the start, not one second after each resume:
+    // waiting a full second from a frame that overshot would lose time every second.
+    double nextSecond = GetTime().time + static_cast<double>(_waitForOneSecond);
+    while (true) {
+        co_await platform::WaitUntil{[this, &nextSecond] { return GetTime().time >= nextSecond; }};
+        while (GetTime().time >= nextSecond) {
+            _liveSessionTime += 1;
+            MeroPrefAdapter::SetInt(SESSION_TIME_KEY,
+                                    MeroPrefAdapter::GetInt(SESSION_TIME_KEY, 0) + 1);
+            nextSecond += static_cast<double>(_waitForOneSecond);
+        }
+    }
+}
+
+}  // namespace carlot::foundation

@@ -1,0 +1,348 @@
+#include "foundation/mero_pref_adapter.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/clipboard.h"
+#include "platform/memory_preference_store.h"
+#include "platform/scene.h"
+#include "services/u_logger.h"
+
+namespace carlot::foundation {
+namespace {
+
+// The key registry in memory: entries in first-registration order, found by key.
+struct Registry {
+    std::vector<StoredPref> entries;
+    std::unordered_map<std::string, size_t> index;
+
+    // Adds the entry, or overwrites type and value of the one with its key.
+    void Put(const std::string& key, const char* type, const std::string& value) {
+        auto it = index.find(key);
+        if (it != index.end()) {
+            entries[it->second].prefType = type;
+            entries[it->second].value = value;
+            return;
+        }
+        index.emplace(key, entries.size());
+        entries.push_back(StoredPref{key, type, value});
+    }
+};
+
+struct AdapterState {
+    platform::IPreferenceStore* store = nullptr;
+    platform::MemoryPreferenceStore fallbackStore;
+    std::optional<Registry> storedPrefData;  // absent until first needed
+    services::ULogger uLogger{"MeroPrefAdapter", true};
+};
+
+AdapterState& State() {
+    static AdapterState state;
+    return state;
+}
+
+std::string_view Trimmed(const std::string& text) {
+    const char* spaces = " \t\r\n\f\v";
+    const size_t first = text.find_first_not_of(spaces);
+    if (first == std::string::npos) {
+        return {};
+    }
+    const size_t last = text.find_last_not_of(spaces);
+    std::string_view view(text.data() + first, last - first + 1);
+    if (view.size() > 1 && view.front() == '+' && view[1] != '-') {
+        view.remove_prefix(1);
+    }
+    return view;
+}
+
+// Parses a registry document; nothing (and `error`) when it is not one.
+// An empty text or a JSON null is an empty registry when `emptyAllowed`, else an error.
+std::optional<PrefKeyData> ParsePrefKeyData(const std::string& text, bool emptyAllowed,
+                                            std::string& error) {
+    PrefKeyData data;
+    if (Trimmed(text).empty()) {
+        if (emptyAllowed) {
+            return data;
+        }
+        error = "the document is empty";
+        return std::nullopt;
+    }
+    try {
+        const platform::Json json = platform::Json::parse(text);
+        if (json.is_null() && emptyAllowed) {
+            return data;
+        }
+        if (!json.is_object()) {
+            error = "the key registry document is not a JSON object";
+            return std::nullopt;
+        }
+        json.get_to(data);
+        return data;
+    } catch (const platform::Json::exception& e) {
+        error = std::string("the key registry document cannot be read: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// ---- store ----
+
+void MeroPrefAdapter::SetStore(platform::IPreferenceStore* store) {
+    State().store = store;
+    State().storedPrefData.reset();
+}
+
+platform::IPreferenceStore& MeroPrefAdapter::Store() {
+    AdapterState& state = State();
+    return state.store != nullptr ? *state.store : state.fallbackStore;
+}
+
+void MeroPrefAdapter::ResetForTests() {
+    AdapterState& state = State();
+    state.store = nullptr;
+    state.fallbackStore.DeleteAll();
+    state.storedPrefData.reset();
+}
+
+// ---- typed access ----
+
+void MeroPrefAdapter::SetInt(const std::string& key, int value) {
+    Store().SetInt(GetPrefWithPrefix(key), value);
+    Register(key, INT_TYPE_STRING, IntText(value));
+}
+
+int MeroPrefAdapter::GetInt(const std::string& key, int value) {
+    const int read = Store().GetInt(GetPrefWithPrefix(key), value);
+    Register(key, INT_TYPE_STRING, IntText(read));
+    return read;
+}
+
+void MeroPrefAdapter::SetFloat(const std::string& key, float value) {
+    Store().SetFloat(GetPrefWithPrefix(key), value);
+    Register(key, FLOAT_TYPE_STRING, FloatText(value));
+}
+
+float MeroPrefAdapter::GetFloat(const std::string& key, float defaultValue) {
+    const float read = Store().GetFloat(GetPrefWithPrefix(key), defaultValue);
+    Register(key, FLOAT_TYPE_STRING, FloatText(read));
+    return read;
+}
+
+void MeroPrefAdapter::SetString(const std::string& key, const std::string& value) {
+    Store().SetString(GetPrefWithPrefix(key), value);
+    Register(key, STRING_TYPE_STRING, value);
+}
+
+std::string MeroPrefAdapter::GetString(const std::string& key, const std::string& defaultValue) {
+    std::string read = Store().GetString(GetPrefWithPrefix(key), defaultValue);
+    Register(key, STRING_TYPE_STRING, read);
+    return read;
+}
+
+std::string MeroPrefAdapter::GetString(const std::string& key) {
+    return Store().GetString(GetPrefWithPrefix(key), "");
+}
+
+bool MeroPrefAdapter::HasKey(const std::string& key) {
+    return Store().HasKey(GetPrefWithPrefix(key));
+}
+
+void MeroPrefAdapter::DeleteKey(const std::string& key) {
+    Store().DeleteKey(GetPrefWithPrefix(key));
+}
+
+void MeroPrefAdapter::DeleteAll() {
+    Store().DeleteAll();
+    State().storedPrefData.emplace();
+}
+
+bool MeroPrefAdapter::Save() {
+    return Store().Save();
+}
+
+std::optional<platform::Json> MeroPrefAdapter::ReadJsonText(const std::string& key) {
+    const std::string text = Store().GetString(GetPrefWithPrefix(key), "");
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    platform::Json json = platform::Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        LogUnreadableJson(key, "not JSON");
+        return std::nullopt;
+    }
+    return json;
+}
+
+void MeroPrefAdapter::LogUnreadableJson(const std::string& key, const std::string& reason) {
+    State().uLogger.LogError(platform::FormatText(
+        "The value of '{0}' cannot be read ({1}); the default is used.", {key, reason}));
+}
+
+// ---- registry ----
+
+const std::vector<StoredPref>* MeroPrefAdapter::ReadStoredPrefData(std::string* error) {
+    AdapterState& state = State();
+    if (state.storedPrefData) {
+        return &state.storedPrefData->entries;
+    }
+    std::string reason;
+    const std::optional<PrefKeyData> data =
+        ParsePrefKeyData(Store().GetString(MERO_ALL_KEYS_PREF_KEY, ""), true, reason);
+    if (!data) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return nullptr;
+    }
+    Registry registry;
+    for (const StoredPref& entry : data->data) {
+        if (registry.index.contains(entry.prefKey)) {
+            if (error != nullptr) {
+                *error = "the key registry document holds the key '" + entry.prefKey + "' twice";
+            }
+            return nullptr;
+        }
+        registry.Put(entry.prefKey, entry.prefType.c_str(), entry.value);
+    }
+    state.storedPrefData = std::move(registry);
+    return &state.storedPrefData->entries;
+}
+
+void MeroPrefAdapter::Register(const std::string& key, const char* type, const std::string& value) {
+    // The store write has already happened; a registry fault only costs the registry entry.
+    try {
+        std::string error;
+        if (ReadStoredPrefData(&error) == nullptr) {
+            throw std::runtime_error(error);
+        }
+        State().storedPrefData->Put(key, type, value);
+    } catch (const std::exception& e) {
+        State().uLogger.LogException(e);
+    }
+}
+
+void MeroPrefAdapter::SaveStoredPrefData() {
+    try {
+        std::string error;
+        const std::vector<StoredPref>* entries = ReadStoredPrefData(&error);
+        if (entries == nullptr) {
+            throw std::runtime_error(error);
+        }
+        const PrefKeyData document{*entries};
+        Store().SetString(MERO_ALL_KEYS_PREF_KEY, platform::Json(document).dump());
+    } catch (const std::exception& e) {
+        State().uLogger.LogException(e);
+    }
+}
+
+std::string MeroPrefAdapter::ExportPrefs(bool isLunar) {
+    if (isLunar) {
+        SaveStoredPrefData();
+    }
+    std::string text = Store().GetString(MERO_ALL_KEYS_PREF_KEY, "");
+    State().uLogger.Log(text);
+    platform::Scene* scene = platform::Scene::Current();
+    platform::IClipboard* clipboard =
+        scene != nullptr ? scene->GetService<platform::IClipboard>() : nullptr;
+    if (clipboard != nullptr) {
+        clipboard->SetText(text);
+    } else {
+        State().uLogger.LogWarning("No clipboard service: the key registry was not copied.");
+    }
+    return text;
+}
+
+bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
+    services::ULogger& logger = State().uLogger;
+    std::string error;
+    const std::optional<PrefKeyData> document = ParsePrefKeyData(json, false, error);
+    if (!document) {
+        logger.LogError("Import refused, nothing was written: " + error);
+        return false;
+    }
+
+    // Check every value before writing any, so a bad entry never leaves the store half imported.
+    struct Write {
+        const StoredPref* entry;
+        std::optional<int> intValue;
+        std::optional<float> floatValue;
+    };
+    std::vector<Write> writes;
+    for (size_t i = 0; i < document->data.size(); ++i) {
+        const StoredPref& entry = document->data[i];
+        Write write{&entry, std::nullopt, std::nullopt};
+        bool parsed = true;
+        if (entry.prefType == INT_TYPE_STRING) {
+            write.intValue = ParseInt(entry.value);
+            parsed = write.intValue.has_value();
+        } else if (entry.prefType == FLOAT_TYPE_STRING) {
+            write.floatValue = ParseFloat(entry.value);
+            parsed = write.floatValue.has_value();
+        } else if (entry.prefType != STRING_TYPE_STRING) {
+            continue;  // unknown types are skipped
+        }
+        if (!parsed) {
+            logger.LogError(platform::FormatText(
+                "Import refused, nothing was written: entry {0} ('{1}') has the value '{2}', "
+                "which is not a valid {3}.",
+                {std::to_string(i), entry.prefKey, entry.value, entry.prefType}));
+            return false;
+        }
+        writes.push_back(write);
+    }
+
+    platform::IPreferenceStore& store = Store();
+    for (const Write& write : writes) {
+        const std::string key = GetPrefWithPrefix(write.entry->prefKey);
+        if (write.intValue) {
+            store.SetInt(key, *write.intValue);
+        } else if (write.floatValue) {
+            store.SetFloat(key, *write.floatValue);
+        } else {
+            store.SetString(key, write.entry->value);
+        }
+    }
+    store.Save();
+    if (platform::Scene* scene = platform::Scene::Current()) {
+        scene->ReloadFirstScene();
+    } else {
+        logger.LogWarning("Imported, but there is no scene to restart.");
+    }
+    return true;
+}
+
+// ---- value texts ----
+
+std::string MeroPrefAdapter::IntText(int value) {
+    return std::to_string(value);
+}
+
+std::string MeroPrefAdapter::FloatText(float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<int> MeroPrefAdapter::ParseInt(const std::string& text) {
+    const std::string_view view = Trimmed(text);
+    int value = 0;
+    const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (view.empty() || result.ec != std::errc() || result.ptr != view.data() + view.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> MeroPrefAdapter::ParseFloat(const std::string& text) {
+    const std::string_view view = Trimmed(text);
+    float value = 0.0f;
+    const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (view.empty() || result.ec != std::errc() || result.ptr != view.data() + view.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace carlot::foundation

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+
+namespace carlot::foundation {
+
+/* One key of the key registry: the store key, its type ("int", "float" or "string") and the last
+   value read or written, as text. */
+struct StoredPref {
+    std::string prefKey;
+    std::string prefType;
+    std::string value;
+};
+CARLOT_JSON_RECORD(StoredPref, prefKey, prefType, value)
+
+/* The key registry document: every registered key in the order it was first registered. */
+struct PrefKeyData {
+    std::vector<StoredPref> data;
+};
+CARLOT_JSON_RECORD(PrefKeyData, data)
+
+/* The game's only way to the preference store: typed and JSON reads and writes, plus a registry
+   of every key used (its type and last value) that the debug console exports to and imports from
+   the clipboard as one document. The registry lives in memory; it reaches the store only through
+   `ExportPrefs`. */
+class MeroPrefAdapter {
+public:
+    static constexpr const char* MERO_ALL_KEYS_PREF_KEY = "mero_all_pref_keys";
+    static constexpr const char* INT_TYPE_STRING = "int";
+    static constexpr const char* FLOAT_TYPE_STRING = "float";
+    static constexpr const char* STRING_TYPE_STRING = "string";
+
+    /* The store every operation works on; set by the game's bootstrap. Setting a store drops the
+       registry held in memory (it is read again from the new store). nullptr falls back to a
+       store in memory. */
+    static void SetStore(platform::IPreferenceStore* store);
+    static platform::IPreferenceStore& Store();
+    /* Forgets the registry and the store (back to a fresh, empty in-memory store): a new
+       program run for tests. */
+    static void ResetForTests();
+
+    /* The hook for per-player key prefixes: keys are used as they are. */
+    static std::string GetPrefWithPrefix(const std::string& key) { return key; }
+
+    static void SetInt(const std::string& key, int value);
+    static int GetInt(const std::string& key, int value);
+    static int GetInt(const std::string& key) { return GetInt(key, 0); }
+    static void SetFloat(const std::string& key, float value);
+    static float GetFloat(const std::string& key, float defaultValue);
+    static float GetFloat(const std::string& key) { return GetFloat(key, 0.0f); }
+    static void SetString(const std::string& key, const std::string& value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue);
+    /* Not registered. */
+    static std::string GetString(const std::string& key);
+
+    /* Stores the JSON text of `obj` (field names as keys, in declaration order). */
+    template <class T>
+    static void SetJson(const std::string& key, const T& obj) {
+        SetString(key, platform::Json(obj).dump());
+    }
+    /* The object stored with `SetJson`, or `defaultValue` when the key holds no text. A text
+       that is not the JSON form of a T is logged as an error and gives `defaultValue`. */
+    template <class T>
+    static T GetJson(const std::string& key, T defaultValue) {
+        const std::optional<platform::Json> json = ReadJsonText(key);
+        if (!json) {
+            return defaultValue;
+        }
+        try {
+            return json->get<T>();
+        } catch (const platform::Json::exception& e) {
+            LogUnreadableJson(key, e.what());
+            return defaultValue;
+        }
+    }
+
+    static bool HasKey(const std::string& key);
+    /* Removes the key from the store; its registry entry stays. */
+    static void DeleteKey(const std::string& key);
+    /* Removes every key and starts an empty registry. */
+    static void DeleteAll();
+    /* Makes every write so far durable. */
+    static bool Save();
+
+    /* The registry (loaded from the store on first use, once per program run), entries in the
+       order their keys were first registered; nullptr when the stored document cannot be read
+       (then `error`, if given, tells why). */
+    static const std::vector<StoredPref>* ReadStoredPrefData(std::string* error = nullptr);
+
+    /* Returns the registry document as stored (after storing the current registry first when
+       `isLunar`), logs it and copies it to the clipboard. */
+    static std::string ExportPrefs(bool isLunar);
+    /* Writes every entry of a registry document to the store ("int" and "float" values parsed,
+       "string" values as they are, other types skipped), flushes and restarts the game from
+       its entry point. The whole document is checked first: if it cannot be read or any value
+       does not parse as its type, nothing is written, the fault is logged and false is
+       returned. */
+    static bool ImportPrefs(const std::string& json);
+
+    /* Text forms of registry values: the decimal text of an int, the shortest text of a float
+       that reads back to it, with a point as decimal separator. */
+    static std::string IntText(int value);
+    static std::string FloatText(float value);
+    /* Parses those texts (surrounding white space and a leading '+' allowed); nothing when the
+       text is not a number of that type. */
+    static std::optional<int> ParseInt(const std::string& text);
+    static std::optional<float> ParseFloat(const std::string& text);
+
+private:
+    static void Register(const std::string& key, const char* type, const std::string& value);
+    static void SaveStoredPrefData();
+    static std::optional<platform::Json> ReadJsonText(const std::string& key);
+    static void LogUnreadableJson(const std::string& key, const std::string& reason);
+};
+
+}  // namespace carlot::foundation

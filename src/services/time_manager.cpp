@@ -1,0 +1,22 @@
+#include "services/time_manager.h"
+
+#include "foundation/mero_pref_adapter.h"
+
+namespace carlot::services {
+
+using foundation::MeroPrefAdapter;
+
+void TimeManager::Awake() {
+    _applicationLifeTime = static_cast<double>(MeroPrefAdapter::GetFloat(_applicationLifeTimePref));
+}
+
+void TimeManager::Update() {
+    _applicationLifeTime += static_cast<double>(GetTime().unscaledDeltaTime);
+}
+
+void TimeManager::OnApplicationFocus(bool) {
+    MeroPrefAdapter::SetFloat(_applicationLifeTimePref, static_cast<float>(_applicationLifeTime));
+    MeroPrefAdapter::Save();
+}
+
+}  // namespace carlot::services

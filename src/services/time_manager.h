@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/singletons.h"
+
+namespace carlot::services {
+
+/* The total play time of the install (the application life time), carried across program runs:
+   read at creation, grown by every frame's real duration, stored and flushed whenever the
+   application gains or loses focus. */
+class TimeManager : public foundation::SceneSingleton<TimeManager> {
+public:
+    /* Seconds played over every run of the program. */
+    float GetAppLifeTime() const { return static_cast<float>(_applicationLifeTime); }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnApplicationFocus(bool focused) override;
+
+private:
+    // Kept as a double: a float stops growing by frame times after some hundred hours.
+    double _applicationLifeTime = 0.0;
+    const char* _applicationLifeTimePref = "AppLifeTime";
+};
+
+}  // namespace carlot::services
