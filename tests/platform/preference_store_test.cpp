@@ -508,8 +508,9 @@ TEST_F(SqlitePreferenceStoreTest, BothDurabilitiesKeepSavedValues) {
 void CreateFilledStore(const std::string& path) {
     SqlitePreferenceStore store(path);
     ASSERT_TRUE(store.IsOpen()) << store.LastError();
+    const std::string record = JsonOfSize(300);
     for (int i = 0; i < 200; ++i) {
-        store.SetString("game_pref_key_r" + std::to_string(i), JsonOfSize(300));
+        store.SetString("game_pref_key_r" + std::to_string(i), record);
     }
     ASSERT_TRUE(store.Save());
 }
@@ -575,7 +576,8 @@ TEST_F(SqlitePreferenceStoreTest, UnusableFileIsMovedAsideAndTheGameRunsFromMemo
             EXPECT_FALSE(store.LastError().empty());
             EXPECT_TRUE(log.Contains(file, LogLevel::Error)) << store.LastError();
             EXPECT_EQ(store.MovedAsidePath(), file + ".corrupt");
-            EXPECT_EQ(ReadFile(file + ".corrupt"), original) << "the bad file must stay as found";
+            EXPECT_TRUE(ReadFile(file + ".corrupt") == original)
+                << "the bad file must stay as found";
             EXPECT_FALSE(fs::exists(file));
 
             // Usable in memory; saving reports that nothing reaches the disk.
@@ -588,8 +590,37 @@ TEST_F(SqlitePreferenceStoreTest, UnusableFileIsMovedAsideAndTheGameRunsFromMemo
         SqlitePreferenceStore fresh(file);
         EXPECT_TRUE(fresh.IsOpen()) << fresh.LastError();
         EXPECT_TRUE(fresh.Keys().empty());
-        EXPECT_EQ(ReadFile(file + ".corrupt"), original);
+        EXPECT_TRUE(ReadFile(file + ".corrupt") == original) << "the moved file was changed";
     }
+}
+
+TEST_F(SqlitePreferenceStoreTest, DamagedFileMovesAsideWithItsUncheckpointedLog) {
+    CreateFilledStore(path);
+    {
+        // A change that lives only in the write-ahead log, as after a killed session.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        EXPECT_EQ(
+            sqlite3_exec(db, "UPDATE prefs SET value = 'changed' WHERE key = 'game_pref_key_r1'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close_v2(db);
+    }
+    std::string bytes = ReadFile(path);
+    for (size_t i = bytes.size() / 2; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    WriteFile(path, bytes);
+    const std::string log = ReadFile(path + "-wal");
+    ASSERT_FALSE(log.empty());
+
+    SqlitePreferenceStore store(path);
+    EXPECT_FALSE(store.IsOpen());
+    // Nothing of the log was written into the damaged file, and the log went with it.
+    EXPECT_TRUE(ReadFile(path + ".corrupt") == bytes) << "the damaged file was changed";
+    EXPECT_TRUE(ReadFile(path + ".corrupt-wal") == log) << "the log was changed or left behind";
+    EXPECT_FALSE(fs::exists(path + "-wal"));
 }
 
 TEST_F(SqlitePreferenceStoreTest, SecondBadFileDoesNotReplaceTheFirst) {
