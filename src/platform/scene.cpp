@@ -6,19 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/log.h"
-#if __has_include("platform/tween.h")
 #include "platform/tween.h"
-#define CARLOT_HAVE_TWEENS 1
-#else
-namespace carlot::platform {
-class TweenManager {
-public:
-    explicit TweenManager(uint64_t) {}
-    void Update(float, float) {}
-    void KillAll() {}
-};
-}  // namespace carlot::platform
-#endif
 
 namespace carlot::platform {
 
