@@ -249,13 +249,12 @@ TweenManager::TweenManager(uint64_t seed) : _random(seed) {}
 TweenManager::~TweenManager() {
     // No callback runs from here: the scene is going away with everything the tweens touch.
     _updating = true;
-    _pending.clear();
     _tweens.clear();
 }
 
 template <class Core>
 std::shared_ptr<Core> TweenManager::Add(std::shared_ptr<Core> core) {
-    (_updating ? _pending : _tweens).push_back(core);
+    _tweens.push_back(core);
     return core;
 }
 
@@ -266,7 +265,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     _updating = true;
     const double scaled = std::max(static_cast<double>(deltaTime), 0.0);
     const double unscaled = std::max(static_cast<double>(unscaledDeltaTime), 0.0);
-    // Tweens created from here on wait in `_pending`, so the list keeps its size.
+    // Tweens created from here on are appended behind `count` and wait for the next update.
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
         TweenCore& tween = *_tweens[i];
@@ -297,31 +296,26 @@ void TweenManager::Compact() {
         }
     }
     _tweens.resize(kept);
-    for (auto& core : _pending) {
-        (gone(core) ? _removed : _tweens).push_back(std::move(core));
-    }
-    _pending.clear();
-    // Destroyed last, with both lists consistent, in case a captured object's destructor
-    // reaches back into the manager.
+    // Destroyed last, with the list consistent, in case a captured object's destructor reaches
+    // back into the manager.
     _removed.clear();
 }
 
 template <class Match>
 int TweenManager::KillWhere(const Match& match, bool complete) {
     int killed = 0;
-    for (auto* list : {&_tweens, &_pending}) {
-        const size_t count = list->size();
-        for (size_t i = 0; i < count; ++i) {
-            const std::shared_ptr<TweenCore> core = (*list)[i];
-            if (core->Nested() || !core->Alive() || !match(*core)) {
-                continue;
-            }
-            if (complete) {
-                core->Complete();
-            }
-            core->Kill();
-            ++killed;
+    // Tweens that callbacks create meanwhile are not part of this kill.
+    const size_t count = _tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<TweenCore> core = _tweens[i];
+        if (core->Nested() || !core->Alive() || !match(*core)) {
+            continue;
         }
+        if (complete) {
+            core->Complete();
+        }
+        core->Kill();
+        ++killed;
     }
     return killed;
 }
@@ -350,15 +344,9 @@ int TweenManager::KillById(std::string_view id, bool complete) {
 }
 
 int TweenManager::Count() const {
-    int count = 0;
-    for (const auto* list : {&_tweens, &_pending}) {
-        for (const auto& core : *list) {
-            if (!core->Nested() && core->Alive()) {
-                ++count;
-            }
-        }
-    }
-    return count;
+    return static_cast<int>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& core) {
+        return !core->Nested() && core->Alive();
+    }));
 }
 
 // ---- Builders ----

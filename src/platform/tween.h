@@ -197,7 +197,6 @@ private:
     void Compact();
 
     std::vector<std::shared_ptr<detail::TweenCore>> _tweens;   // in creation order
-    std::vector<std::shared_ptr<detail::TweenCore>> _pending;  // created during Update
     std::vector<std::shared_ptr<detail::TweenCore>> _removed;  // scratch of Compact
     bool _updating = false;
     Random _random;

@@ -494,9 +494,10 @@ TEST_F(TweenTest, CallbackMayReplaceItself) {
     tween.OnUpdate([&, tag] {
         log.push_back("first" + tag.substr(0, 1));
         tween.OnUpdate([&, tag] { log.push_back("second" + tag.substr(0, 1)); });
+        log.push_back("still" + tag.substr(0, 1));  // reads this lambda's own capture
     });
     Advance(0.25f, 3);
-    const std::vector<std::string> expected = {"firsta", "seconda", "seconda"};
+    const std::vector<std::string> expected = {"firsta", "stilla", "seconda", "seconda"};
     EXPECT_EQ(log, expected);
 }
 
