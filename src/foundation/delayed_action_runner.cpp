@@ -68,7 +68,9 @@ platform::Routine DelayedActionRunner::AfterFrames(Action action, int frameCount
 
 platform::Routine DelayedActionRunner::AfterSeconds(Action action, float delay,
                                                     platform::LifeToken owner, bool hasOwner) {
-    co_await platform::WaitForSeconds{delay};
+    // Due by the scene's clock as it reads now, also when called inside a frame's updates.
+    const double due = GetTime().time + static_cast<double>(delay);
+    co_await platform::WaitUntil{[this, due] { return GetTime().time >= due; }};
     if (OwnerAlive(owner, hasOwner)) {
         action();
     }

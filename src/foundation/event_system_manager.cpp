@@ -6,7 +6,10 @@
 
 namespace carlot::foundation {
 
-std::string EnumName(EventId id) {
+namespace {
+
+// The names of the declared values; empty for others.
+std::string_view DeclaredName(EventId id) {
     switch (id) {
         case EventId::None:
             return "None";
@@ -37,7 +40,14 @@ std::string EnumName(EventId id) {
         case EventId::StationUpgrade:
             return "StationUpgrade";
     }
-    return std::to_string(static_cast<int>(id));
+    return {};
+}
+
+}  // namespace
+
+std::string EnumName(EventId id) {
+    const std::string_view name = DeclaredName(id);
+    return name.empty() ? std::to_string(static_cast<int>(id)) : std::string(name);
 }
 
 // ---- Event ----
@@ -145,7 +155,13 @@ void EventSystemManager::InvokeEvent(EventId id, const EventArguments& args) {
     it->second.Invoke(args);
     // The line is built only when some sink can receive it.
     if (platform::Log::GetLevel() <= platform::LogLevel::Info) {
-        platform::Log::Info(platform::FormatText("[EVENT] {0} Event Invoked", {EnumName(id)}));
+        const std::string_view declared = DeclaredName(id);
+        std::string line;
+        line.reserve(64);
+        line.append("[EVENT] ");
+        line.append(declared.empty() ? EnumName(id) : declared);
+        line.append(" Event Invoked");
+        platform::Log::Info(line);
     }
 }
 
