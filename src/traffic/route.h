@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/game_types.h"
+#include "traffic/way_piece.h"
+
+namespace carlot::parking {
+class Vehicle;
+}
+
+namespace carlot::traffic {
+
+class Way;
+
+/* A route over the road network: the ways in driving order and the pieces to drive. Made by
+   the route search, completed by the traffic manager, then owned by the one vehicle that drives
+   it. It keeps its ways alive, so the pieces' way references stay valid while it lives. */
+class Route {
+public:
+    explicit Route(std::vector<std::shared_ptr<Way>> routeWays);
+    Route(Route&&) = default;
+    Route& operator=(Route&&) = default;
+
+    /* The give-way decision for `vehicle` driving this route: Forward when the way ahead is
+       clear, Back when it must back off, WaitingForTraffic when it must hold. */
+    CarState CheckTraffic(parking::Vehicle& vehicle) const;
+
+    /* The names of the ways joined with ",". */
+    std::string ToString() const;
+
+    Way* CurrentWay() const { return _currentWay; }
+    void SetCurrentWay(Way* way) { _currentWay = way; }
+
+    /* The ways in driving order (a copy made at construction). */
+    std::vector<std::shared_ptr<Way>> ways;
+    /* The pieces to drive, in order. */
+    std::vector<std::unique_ptr<WayPiece>> path;
+    /* Working list of straight pieces while the traffic manager scores and builds the route;
+       empty once the route is handed out. */
+    std::vector<StraightWay> straightPath;
+
+private:
+    Way* _currentWay = nullptr;
+};
+
+/* The pair decision of the give-way rule: may `self` go on with `other` where it is? */
+CarState DecideAgainst(parking::Vehicle& self, parking::Vehicle& other);
+
+}  // namespace carlot::traffic

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "foundation/game_types.h"
+
+namespace carlot::parking {
+class Vehicle;
+}
+
+namespace carlot::traffic {
+
+class Way;
+
+/* One piece of a route that a vehicle drives: a straight stretch or a curve. */
+class WayPiece {
+public:
+    explicit WayPiece(Way* way) : BelongedWay(way) {}
+    virtual ~WayPiece() = default;
+
+    /* Advances the vehicle one fixed step along the piece in the direction `state` (Forward or
+       Back; other states do not move it), turning and steering it. True when the vehicle has
+       left the piece at that end. */
+    virtual bool Move(parking::Vehicle& vehicle, CarState state) = 0;
+    /* The piece's direction; the world forward (0, 0, 1) unless the piece says otherwise. */
+    virtual glm::vec3 GetDirection() const { return glm::vec3(0.0f, 0.0f, 1.0f); }
+
+    /* The way this piece belongs to: the vehicle registers there while it drives the piece. */
+    Way* BelongedWay = nullptr;
+};
+
+/* A straight stretch from `src` to `dst`. */
+class StraightWay : public WayPiece {
+public:
+    StraightWay(const glm::vec3& destination, const glm::vec3& source, Way* way)
+        : WayPiece(way), dst(destination), src(source) {}
+
+    bool Move(parking::Vehicle& vehicle, CarState state) override;
+    /* dst - src, not normalised. */
+    glm::vec3 GetDirection() const override { return dst - src; }
+
+    glm::vec3 dst;
+    glm::vec3 src;
+    /* Progress: 0 at src, 1 at dst. */
+    float t = 0.0f;
+};
+
+/* A quadratic Bezier curve p0 (start), p1 (control), p2 (end) around a corner. It belongs to the
+   way it enters; `StartWay` is the way it leaves. */
+class TurningWay : public WayPiece {
+public:
+    explicit TurningWay(Way* way) : WayPiece(way) {}
+
+    bool Move(parking::Vehicle& vehicle, CarState state) override;
+
+    /* The curve point B(t). */
+    glm::vec3 Point(float at) const;
+    /* The curve tangent B'(t). */
+    glm::vec3 Tangent(float at) const;
+    /* Length of the curve through p0, p1, p2 as the sum of 50 chords. */
+    static float CurveLength(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2);
+
+    glm::vec3 p0{0.0f};
+    glm::vec3 p1{0.0f};
+    glm::vec3 p2{0.0f};
+    /* Progress along the curve, 0 to 1. */
+    float t = 0.0f;
+    Way* StartWay = nullptr;
+};
+
+}  // namespace carlot::traffic

@@ -1,0 +1,76 @@
+#include "vehicle_looks/car_part.h"
+
+#include <utility>
+
+namespace carlot::vehicle_looks {
+namespace {
+
+constexpr std::pair<CarPart, std::string_view> kParts[] = {
+    {CarPart::Car, "Car"},
+    {CarPart::Hood, "Hood"},
+    {CarPart::Engine, "Engine"},
+    {CarPart::Exhaust, "Exhaust"},
+    {CarPart::Spoiler, "Spoiler"},
+    {CarPart::BodyKit, "BodyKit"},
+    {CarPart::WheelFR, "WheelFR"},
+    {CarPart::WheelFL, "WheelFL"},
+    {CarPart::WheelRR, "WheelRR"},
+    {CarPart::WheelRL, "WheelRL"},
+    {CarPart::DoorDriver, "DoorDriver"},
+    {CarPart::DoorPassenger, "DoorPassenger"},
+};
+
+constexpr std::pair<VehicleColor, std::string_view> kColors[] = {
+    {VehicleColor::White, "White"},
+    {VehicleColor::Black, "Black"},
+    {VehicleColor::Red, "Red"},
+    {VehicleColor::Blue, "Blue"},
+    {VehicleColor::Green, "Green"},
+    {VehicleColor::Yellow, "Yellow"},
+    {VehicleColor::Orange, "Orange"},
+    {VehicleColor::Purple, "Purple"},
+    {VehicleColor::Pink, "Pink"},
+    {VehicleColor::Brown, "Brown"},
+    {VehicleColor::Gray, "Gray"},
+    {VehicleColor::Silver, "Silver"},
+    {VehicleColor::Turquoise, "Turquoise"},
+    {VehicleColor::Violet, "Violet"},
+};
+
+template <class E, size_t N>
+std::string_view NameOf(const std::pair<E, std::string_view> (&table)[N], E value) {
+    for (const auto& [v, name] : table) {
+        if (v == value) {
+            return name;
+        }
+    }
+    return "";
+}
+
+template <class E, size_t N>
+bool Parse(const std::pair<E, std::string_view> (&table)[N], std::string_view text, E& out) {
+    for (const auto& [v, name] : table) {
+        if (name == text) {
+            out = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string_view EnumName(CarPart value) {
+    return NameOf(kParts, value);
+}
+std::string_view EnumName(VehicleColor value) {
+    return NameOf(kColors, value);
+}
+bool ParseEnum(std::string_view text, CarPart& out) {
+    return Parse(kParts, text, out);
+}
+bool ParseEnum(std::string_view text, VehicleColor& out) {
+    return Parse(kColors, text, out);
+}
+
+}  // namespace carlot::vehicle_looks

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace carlot::parking {
+class Vehicle;
+}
+
+namespace carlot::vehicle_looks {
+
+/* Spins the wheels with the vehicle's driving and turns the steering wheels with its
+   steering angle, every fixed step. */
+class VehicleWheelController : public platform::Component {
+public:
+    struct Wheel {
+        platform::Handle<platform::GameObject> wheel;
+        bool m_isSteering = false;
+        /* Spin angle in degrees. */
+        float Rotation = 0.0f;
+    };
+
+    std::vector<Wheel> m_wheels;
+    /* Spin degrees per metre driven. */
+    float m_rotateSpeed = 60.0f;
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    platform::Handle<parking::Vehicle> _vehicle;
+};
+
+}  // namespace carlot::vehicle_looks

@@ -1,0 +1,43 @@
+#include "vehicle_looks/vfx_base.h"
+
+#include "parking/vehicle.h"
+
+namespace carlot::vehicle_looks {
+
+void VfxBase::Awake() {
+    Vehicle = GetGameObject().GetComponentInParent<parking::Vehicle>();
+}
+
+void VfxBase::OnDisable() {
+    StopRoutine(_completion);
+}
+
+void VfxBase::PlayVfx(float duration) {
+    float d = duration - _minimumMissionDuration;
+    StopRoutine(_completion);
+    BeginVfx(d);
+    _completion = StartRoutine(CompleteAfter(d));
+}
+
+platform::Routine VfxBase::CompleteAfter(float seconds) {
+    co_await platform::WaitForSeconds{seconds};
+    CompleteVfx();
+}
+
+void VfxBase::BeginVfx(float duration) {
+    parking::Vehicle* vehicle = Vehicle.Get();
+    if (vehicle == nullptr) {
+        return;
+    }
+    for (VfxBase* effect : vehicle->GetGameObject().GetComponentsInChildren<VfxBase>()) {
+        if (effect->GetRequestType() == RequestType::Gas) {
+            if (effect != this) {
+                effect->InitVfx();
+                effect->BeginVfx(duration);
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace carlot::vehicle_looks
