@@ -1,0 +1,493 @@
+#include "gameplay/gameplay_manager.h"
+
+#include <algorithm>
+
+#include "foundation/delayed_action_runner.h"
+#include "foundation/event_system_manager.h"
+#include "foundation/mero_pref_adapter.h"
+#include "gameplay/run.h"
+#include "gameplay/run_asset_data.h"
+#include "gameplay/run_generator.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "services/halyard_event_manager.h"
+#include "tasks/task_manager.h"
+#include "ui/ui_manager.h"
+#if __has_include("ui/home_ui_controller.h")
+#include "ui/home_ui_controller.h"
+#define CARLOT_HAS_HOME_SCREEN 1
+#endif
+#if __has_include("camera/camera_controller.h")
+#include "camera/camera_controller.h"
+#define CARLOT_HAS_CAMERA 1
+#endif
+#if __has_include("tutorial/tutorial_base_so.h")
+#include "tutorial/tutorial_base_so.h"
+#define CARLOT_HAS_TUTORIAL 1
+#endif
+
+namespace carlot::gameplay {
+
+namespace {
+
+// ---- Screens, camera and tutorial (built by their own subsystems; absent ones are reported) --
+
+void SetHomeButtons(bool enabled) {
+#ifdef CARLOT_HAS_HOME_SCREEN
+    if (ui::HomeUiController* home = ui::UiManager::Get<ui::HomeUiController>()) {
+        home->SetAllButtons(enabled);
+    }
+#else
+    (void)enabled;
+    ui::UiManager::ReportMissing("HomeUiController");
+#endif
+}
+
+void InitHomeUI(tasks::TaskManager* taskManager) {
+#ifdef CARLOT_HAS_HOME_SCREEN
+    if (ui::HomeUiController* home = ui::UiManager::Get<ui::HomeUiController>()) {
+        home->Init(taskManager);
+    }
+#else
+    (void)taskManager;
+    ui::UiManager::ReportMissing("HomeUiController");
+#endif
+}
+
+void InitCamera(const RunAssetData* asset) {
+    if (asset == nullptr) {
+        return;
+    }
+#ifdef CARLOT_HAS_CAMERA
+    if (camera::CameraController* controller = camera::CameraController::Instance()) {
+        controller->Init(asset->bounds, asset->startPoint);
+    }
+#else
+    platform::Log::Error(
+        "An instance of CameraController is needed in the scene, but there is none.");
+#endif
+}
+
+void StartTutorial() {
+#ifdef CARLOT_HAS_TUTORIAL
+    if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
+        steps->Init();
+    }
+#else
+    platform::Log::Error("No instance of TutorialBaseSo found: the tutorial does not start.");
+#endif
+}
+
+void StopTutorial() {
+#ifdef CARLOT_HAS_TUTORIAL
+    if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
+        steps->DeInit();
+    }
+#endif
+}
+
+/* What the lot asks of the game around it, answered by the gameplay manager. The tutorial's
+   task flag and step belong to the tutorial data; until the tutorial exists they are kept
+   here. */
+class GameplayContext final : public clientsystem::IGameContext {
+public:
+    explicit GameplayContext(GameplayManager& manager) : _manager(&manager) {}
+
+    bool IsFirstLevel() const override { return _manager->IsFirstLevel(); }
+    bool IsFirstTaskAffordable() const override { return _manager->IsFirstTaskAffordable(); }
+    bool IsAllTaskCompleted() const override { return _manager->IsAllTaskCompleted(); }
+    float GetWorkerSpeed() const override { return _manager->GetWorkerSpeed(); }
+    float GetPermanentMultiplier(UpgradeType upgradeType, RequestType requestType) const override {
+        return _manager->GetPermanentMultiplier(upgradeType, requestType);
+    }
+    void SetPermanentMultiplier(UpgradeType upgradeType, RequestType requestType,
+                                float multiplier) override {
+        _manager->SetPermanentMultiplier(upgradeType, requestType, multiplier);
+    }
+#ifdef CARLOT_HAS_TUTORIAL
+    int GetTaskTutorialTriggered() const override {
+        const tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance();
+        return steps != nullptr ? steps->IsTaskTutorialTriggered : 0;
+    }
+    void SetTaskTutorialTriggered(int value) override {
+        if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
+            steps->IsTaskTutorialTriggered = value;
+        }
+    }
+    void SetTutorialStep(int step) override {
+        if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
+            steps->SetCurrentStep(step);
+        }
+    }
+#else
+    int GetTaskTutorialTriggered() const override {
+        return _taskTutorialTriggered;
+    }
+    void SetTaskTutorialTriggered(int value) override {
+        _taskTutorialTriggered = value;
+    }
+    void SetTutorialStep(int step) override {
+        _tutorialStep = step;
+    }
+#endif
+    void SendAnalyticsEvent(const std::string& name, const platform::Json& parameters) override {
+        services::HalyardEventManager::SendEvent(name, parameters);
+    }
+
+private:
+    GameplayManager* _manager;
+#ifndef CARLOT_HAS_TUTORIAL
+    int _taskTutorialTriggered = 0;
+    int _tutorialStep = 0;
+#endif
+};
+
+}  // namespace
+
+GameplayManager::GameplayManager() = default;
+
+GameplayManager::~GameplayManager() = default;
+
+std::string GameplayManager::RecordKey(const std::string& runId) {
+    return std::string(GAME_PREF_PREFIX) + "_" + runId;
+}
+
+void GameplayManager::Awake() {
+    _context = std::make_unique<GameplayContext>(*this);
+    GetScene().Services().Set<clientsystem::IGameContext>(_context.get());
+}
+
+void GameplayManager::OnDestroy() {
+    if (GetScene().GetService<clientsystem::IGameContext>() == _context.get()) {
+        GetScene().Services().Set<clientsystem::IGameContext>(nullptr);
+    }
+    if (_taskManager) {
+        _taskManager->DeInit();
+    }
+}
+
+// ---- start-up and run switch ----
+
+bool GameplayManager::Init() {
+    LocalGameplayData* data = LocalGameplayData::Instance();
+    if (data == nullptr) {
+        platform::Log::Error("Start-up stopped: the game data tree could not be loaded.");
+        return false;
+    }
+    _gameplay = &data->GetGameplay();
+    if (!InitRun()) {
+        return false;
+    }
+    if (IsFirstLevel()) {
+        SetHomeButtons(false);
+        StartTutorial();
+    } else {
+        SetHomeButtons(true);
+    }
+    foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelStarted);
+    return true;
+}
+
+bool GameplayManager::InitRun() {
+    // A stored run id that names no run (removed by an update, or damaged) starts the first run.
+    std::string runId = GetRunId();
+    if (_gameplay->FindRun(runId) == nullptr) {
+        const std::string first = _gameplay->GetFirstRunId();
+        if (first.empty()) {
+            platform::Log::Error("Start-up stopped: the game data tree holds no run.");
+            return false;
+        }
+        platform::Log::Warning("The stored run '" + runId + "' is not in the game data; run '" +
+                               first + "' starts instead.");
+        runId = first;
+        foundation::MeroPrefAdapter::Store().SetString(RUN_ID_KEY, runId);
+    }
+    RunData* runData = _gameplay->FindRun(runId);
+    const std::string outerRunId = _gameplay->GetOuterRunId(runId);
+
+    // 1. Stations from the run's upgrade table.
+    runData->upgradableDataList = UpgradeDataInitializer::InitUpgradableDataList(runId, outerRunId);
+    if (runData->upgradableDataList.empty()) {
+        platform::Log::Error("Start-up stopped: run '" + runId + "' has no stations.");
+        return false;
+    }
+
+    // 2. Progress record; every run but the first has the parking places, once.
+    _loadedRunId = runId;
+    _gamePref = LoadRecord(runId, GamePref(*runData));
+    if (!IsFirstLevel() && FindHandlerPref(RequestType::Park) == nullptr) {
+        HandlerPrefData park;
+        park.type = RequestType::Park;
+        park.handlerCount = kParkHandlerCount;
+        _gamePref.handlerPrefDataList.push_back(std::move(park));
+    }
+
+    // 3. Run.
+    _runGenerator = std::make_unique<RunGenerator>(GetScene());
+    _runGenerator->Init(this, this);
+    _runGenerator->Generate();
+
+    // 4. Tasks.
+    _taskManager = std::make_unique<tasks::TaskManager>();
+    _taskManager->Init(CurrentRunInstance(), runId, outerRunId, _gamePref.taskPref, this);
+
+    // 5. Home screen. 6. Camera.
+    InitHomeUI(_taskManager.get());
+    InitCamera(GetCurrentRunAssetData());
+    return true;
+}
+
+GamePref GameplayManager::LoadRecord(const std::string& runId, const GamePref& defaults) const {
+    const std::string key = RecordKey(runId);
+    const std::string text = foundation::MeroPrefAdapter::GetString(key);
+    if (text.empty()) {
+        return defaults;
+    }
+    std::string error;
+    if (std::optional<GamePref> stored = GamePref::FromStoredText(text, defaults, &error)) {
+        return *stored;
+    }
+    // Keep the damaged text where it cannot be overwritten, then start from the default.
+    std::string aside = key + "_damaged";
+    for (int n = 2; foundation::MeroPrefAdapter::HasKey(aside); ++n) {
+        aside = key + "_damaged_" + std::to_string(n);
+    }
+    foundation::MeroPrefAdapter::Store().SetString(aside, text);
+    foundation::MeroPrefAdapter::DeleteKey(key);
+    foundation::MeroPrefAdapter::Save();
+    platform::Log::Error("The progress record " + key + " is damaged (" + error +
+                         "); it is kept as " + aside + " and the run starts from the default.");
+    return defaults;
+}
+
+void GameplayManager::SkipNextRun() {
+    if (_switching) {
+        return;
+    }
+    foundation::DelayedActionRunner* runner = foundation::DelayedActionRunner::Instance();
+    if (runner == nullptr) {
+        return;
+    }
+    _switching = true;
+    if (IsFirstLevel()) {
+        StopTutorial();
+    }
+    if (Run* run = CurrentRunInstance()) {
+        run->DeInit();
+    }
+    if (_taskManager) {
+        _taskManager->DeInit();
+    }
+    runner->InvokeEndOfFrame([this]() { FinishSwitch(); }, 1, this);
+}
+
+void GameplayManager::FinishSwitch() {
+    _switching = false;
+    const std::string next = _gameplay->GetNextRunId(GetRunId());
+    foundation::MeroPrefAdapter::Store().SetString(RUN_ID_KEY, next);
+    if (!InitRun()) {
+        return;
+    }
+    clientsystem::IWallet& wallet = clientsystem::WalletOf(GetScene());
+    if (BalanceOf) {
+        wallet.ConsumeResource(BalanceOf(CurrencyType::Cash), CurrencyType::Cash,
+                               SourceType::Reset);
+    } else {
+        platform::Log::Error("The cash balance cannot be read: the run starts without the reset.");
+    }
+    wallet.AddResource(foundation::IdleNumber(kRunStartCash), CurrencyType::Cash,
+                       SourceType::Default);
+    foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelStarted);
+}
+
+// ---- queries ----
+
+Run* GameplayManager::CurrentRunInstance() const {
+    return _runGenerator ? _runGenerator->Instance() : nullptr;
+}
+
+std::string GameplayManager::GetRunId() const {
+    return foundation::MeroPrefAdapter::Store().GetString(RUN_ID_KEY, DEFAULT_RUN_ID);
+}
+
+RunData* GameplayManager::GetCurrentRunData() {
+    return _gameplay != nullptr ? _gameplay->FindRun(GetRunId()) : nullptr;
+}
+
+const RunAssetData* GameplayManager::GetCurrentRunAssetData() const {
+    const RunBaseSo* runs = RunBaseSo::Instance();
+    return runs != nullptr ? runs->GetRun(GetRunId()) : nullptr;
+}
+
+const RunAssetData* GameplayManager::GetNextRunAssetData() const {
+    const RunBaseSo* runs = RunBaseSo::Instance();
+    if (runs == nullptr || _gameplay == nullptr) {
+        return nullptr;
+    }
+    return runs->GetRun(_gameplay->GetNextRunId(GetRunId()));
+}
+
+bool GameplayManager::IsFirstLevel() const {
+    return _gameplay != nullptr && GetRunId() == _gameplay->GetFirstRunId();
+}
+
+bool GameplayManager::IsRunCompleted() const {
+    const Run* run = CurrentRunInstance();
+    return run != nullptr && run->IsRunCompleted();
+}
+
+bool GameplayManager::IsFirstTaskAffordable() const {
+    return _taskManager && _taskManager->IsFirstTaskAffordable();
+}
+
+bool GameplayManager::IsAllTaskCompleted() const {
+    return _taskManager && _taskManager->IsAllTaskCompleted();
+}
+
+const UpgradablePref* GameplayManager::GetUpgradablePref(RequestType type) const {
+    for (const UpgradablePref& pref : _gamePref.upgradablePrefs) {
+        if (pref.requestType == type) {
+            return &pref;
+        }
+    }
+    return nullptr;
+}
+
+int GameplayManager::GetWorkerCount(RequestType type) const {
+    for (const auto& pair : _gamePref.manufacturerCountPairs) {
+        if (pair.Key == type) {
+            return pair.Value;
+        }
+    }
+    return 0;
+}
+
+HandlerPrefData* GameplayManager::FindHandlerPref(RequestType type) {
+    for (HandlerPrefData& pref : _gamePref.handlerPrefDataList) {
+        if (pref.type == type) {
+            return &pref;
+        }
+    }
+    return nullptr;
+}
+
+float GameplayManager::GetPermanentMultiplier(UpgradeType upgradeType,
+                                              RequestType requestType) const {
+    for (const HandlerPrefData& pref : _gamePref.handlerPrefDataList) {
+        if (pref.type != requestType) {
+            continue;
+        }
+        for (const auto& pair : pref.multiplierList) {
+            if (pair.Key == upgradeType) {
+                return pair.Value;
+            }
+        }
+        return 1.0f;
+    }
+    return 1.0f;
+}
+
+// ---- changes (each saves) ----
+
+void GameplayManager::Save() {
+    foundation::MeroPrefAdapter::SetJson(RecordKey(_loadedRunId), _gamePref);
+    foundation::MeroPrefAdapter::Save();
+}
+
+void GameplayManager::SetUpgradablePref(RequestType requestType, UpgradeType upgradeType,
+                                        int level) {
+    auto pref = std::find_if(_gamePref.upgradablePrefs.begin(), _gamePref.upgradablePrefs.end(),
+                             [&](const UpgradablePref& p) { return p.requestType == requestType; });
+    if (pref == _gamePref.upgradablePrefs.end()) {
+        platform::Log::Warning("The progress record has no level of the station " +
+                               std::string(EnumName(requestType)) + "; the level is not kept.");
+        return;
+    }
+    pref->currentLevel = level;
+    auto pair = std::find_if(pref->upgradePrefList.begin(), pref->upgradePrefList.end(),
+                             [&](const auto& p) { return p.Key == upgradeType; });
+    if (pair != pref->upgradePrefList.end()) {
+        pair->Value = level;
+    } else {
+        pref->upgradePrefList.emplace_back(upgradeType, 0);
+    }
+    Save();
+}
+
+void GameplayManager::SetMiddlemanCount(int count) {
+    _gamePref.middleManCount = count;
+    Save();
+}
+
+void GameplayManager::SetHandlerPref(RequestType type, int count) {
+    HandlerPrefData* pref = FindHandlerPref(type);
+    if (pref == nullptr) {
+        platform::Log::Warning("The progress record has no slots of the station " +
+                               std::string(EnumName(type)) + "; the count is not kept.");
+        return;
+    }
+    pref->handlerCount = count;
+    Save();
+}
+
+void GameplayManager::SetTaskPref(const TaskPref& taskPref) {
+    _gamePref.taskPref = taskPref;
+    Save();
+}
+
+void GameplayManager::SetWorkerCount(int count, RequestType type) {
+    for (auto& pair : _gamePref.manufacturerCountPairs) {
+        if (pair.Key == type) {
+            pair.Value = count;
+            Save();
+            return;
+        }
+    }
+}
+
+void GameplayManager::SetClientCapacity(int number) {
+    _gamePref.clientCount = number;
+    Save();
+}
+
+void GameplayManager::MultiplyWorkerSpeed(float factor) {
+    _gamePref.workerWalkingSpeed *= factor;
+    Save();
+}
+
+void GameplayManager::MultiplyCarSpeed(float factor) {
+    _gamePref.carSpeed *= factor;
+    Save();
+}
+
+void GameplayManager::SetPermanentMultiplier(UpgradeType upgradeType, RequestType requestType,
+                                             float multiplier) {
+    std::vector<RequestType> types;
+    if (requestType == RequestType::All) {
+        if (const Run* run = CurrentRunInstance()) {
+            for (const clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
+                types.push_back(station->GetCorrespondedRequest());
+            }
+        }
+    } else {
+        types.push_back(requestType);
+    }
+    for (RequestType type : types) {
+        HandlerPrefData* pref = FindHandlerPref(type);
+        if (pref == nullptr) {
+            platform::Log::Warning("The progress record has no multipliers of the station " +
+                                   std::string(EnumName(type)) + "; the multiplier is not kept.");
+            continue;
+        }
+        auto pair = std::find_if(pref->multiplierList.begin(), pref->multiplierList.end(),
+                                 [&](const auto& p) { return p.Key == upgradeType; });
+        if (pair != pref->multiplierList.end()) {
+            pair->Value = multiplier;
+        } else {
+            pref->multiplierList.emplace_back(upgradeType, multiplier);
+        }
+    }
+    Save();
+}
+
+}  // namespace carlot::gameplay

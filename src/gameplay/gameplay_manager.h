@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clientsystem/lot_services.h"
+#include "foundation/idle_number.h"
+#include "foundation/singletons.h"
+#include "gameplay/game_pref.h"
+#include "gameplay/gameplay_data.h"
+#include "gameplay/pref_data.h"
+
+namespace carlot::tasks {
+class TaskManager;
+}
+
+namespace carlot::gameplay {
+
+class Run;
+class RunGenerator;
+struct RunAssetData;
+
+/* The gameplay facade: loads the game data tree and the current run's progress record, builds
+   the run and its task list, and switches to the next run. It is the only owner of the
+   progress record: the run and the task list read and write it through the getter and setter
+   contracts, and every setter saves the whole record. */
+class GameplayManager : public foundation::SceneSingleton<GameplayManager>,
+                        public IPrefDataGetter,
+                        public IPrefDataSetter {
+public:
+    static constexpr const char* GAME_PREF_PREFIX = "game_pref_key";
+    static constexpr const char* RUN_ID_KEY = "run_id_key";
+    static constexpr const char* DEFAULT_RUN_ID = "r0";
+    /* Parking places every run but the first offers. */
+    static constexpr int kParkHandlerCount = 40;
+    /* Cash the player holds at the start of a run after a switch. */
+    static constexpr double kRunStartCash = 6.0;
+
+    /* Reads a balance. The scene's wallet cannot tell its balance; the bootstrap sets this from
+       the currency manager so the run switch can take the whole cash balance away. */
+    static inline std::function<foundation::IdleNumber(CurrencyType)> BalanceOf;
+
+    GameplayManager();
+    ~GameplayManager() override;
+
+    /* The store key of a run's progress record: "game_pref_key_" + run id. */
+    static std::string RecordKey(const std::string& runId);
+
+    /* Start-up: game data, the current run with its record and tasks, screens, tutorial on
+       the first level, then `LevelStarted`. False (logged) when the shipped data cannot carry
+       a run. */
+    bool Init();
+    /* Tears the current run down and builds the next one a frame later. Ignored while a
+       switch is under way. */
+    void SkipNextRun();
+    /* True between the tear-down of `SkipNextRun` and the start of the next run. */
+    bool IsSwitching() const { return _switching; }
+
+    Run* CurrentRunInstance() const;
+    tasks::TaskManager* TaskManager() const { return _taskManager.get(); }
+    const Gameplay* GetGameplay() const { return _gameplay; }
+    const GamePref& GetGamePref() const { return _gamePref; }
+
+    /* The stored run id; "r0" when none is stored. */
+    std::string GetRunId() const;
+    /* The asset record of the run after the current one. */
+    const RunAssetData* GetNextRunAssetData() const;
+    bool IsFirstLevel() const;
+    bool IsRunCompleted() const;
+    bool IsFirstTaskAffordable() const;
+    bool IsAllTaskCompleted() const;
+    float GetWorkerSpeed() const { return _gamePref.workerWalkingSpeed; }
+    float GetCarSpeed() const { return _gamePref.carSpeed; }
+    /* 1 unless the record holds a multiplier of that kind for the station. */
+    float GetPermanentMultiplier(UpgradeType upgradeType, RequestType requestType) const;
+
+    // IPrefDataGetter
+    RunData* GetCurrentRunData() override;
+    const RunAssetData* GetCurrentRunAssetData() const override;
+    int GetMiddlemanCount() const override { return _gamePref.middleManCount; }
+    int GetClientCapacity() const override { return _gamePref.clientCount; }
+    std::vector<HandlerPrefData>& GetHandlerPref() override {
+        return _gamePref.handlerPrefDataList;
+    }
+    const UpgradablePref* GetUpgradablePref(RequestType type) const override;
+    int GetWorkerCount(RequestType type) const override;
+
+    // IPrefDataSetter (each saves)
+    void SetUpgradablePref(RequestType requestType, UpgradeType upgradeType, int level) override;
+    void SetMiddlemanCount(int count) override;
+    void SetHandlerPref(RequestType type, int count) override;
+    void SetTaskPref(const TaskPref& taskPref) override;
+    void SetWorkerCount(int count, RequestType type) override;
+    void SetClientCapacity(int number) override;
+
+    void MultiplyWorkerSpeed(float factor);
+    void MultiplyCarSpeed(float factor);
+    /* The station's (or, for `All`, every upgradable station's) multiplier of that kind
+       becomes `multiplier`, replacing any earlier one; saves once. */
+    void SetPermanentMultiplier(UpgradeType upgradeType, RequestType requestType, float multiplier);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    /* The inner start of the current run: stations, record, run, tasks, home screen, camera. */
+    bool InitRun();
+    /* The record stored for the run, completed from `defaults`; a damaged one is kept aside. */
+    GamePref LoadRecord(const std::string& runId, const GamePref& defaults) const;
+    void Save();
+    void FinishSwitch();
+    HandlerPrefData* FindHandlerPref(RequestType type);
+
+    Gameplay* _gameplay = nullptr;
+    GamePref _gamePref;
+    std::string _loadedRunId;
+    std::unique_ptr<RunGenerator> _runGenerator;
+    std::unique_ptr<tasks::TaskManager> _taskManager;
+    std::unique_ptr<clientsystem::IGameContext> _context;
+    bool _switching = false;
+};
+
+}  // namespace carlot::gameplay

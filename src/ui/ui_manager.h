@@ -1,0 +1,91 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/singletons.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace carlot::ui {
+
+/* The screen registry: finds each screen by its type. Screens are always-present scene objects
+   below `m_canvasParent`; a screen that lives elsewhere can be registered. A screen type that
+   is not found is reported once per type ("UI Not Exist <type>") and the caller gets nullptr,
+   so the game runs on without it (headless runs have no screens). */
+class UiManager : public foundation::SceneSingleton<UiManager> {
+public:
+    /* The object under which all screens live. */
+    platform::Handle<platform::GameObject> m_canvasParent;
+    /* The screen shown or hidden last. */
+    platform::Handle<platform::Component> m_currentUi;
+
+    /* Switches the system on, reads the list of switched-off screens (none) and empties the
+       cache. Called by the game manager at creation. */
+    void Initialize();
+
+    /* The screen of type T: cached, else the first found below `m_canvasParent` (or
+       registered), which is then cached; nullptr (reported once) when there is none. */
+    template <class T>
+    static T* Get();
+
+    /* Makes a screen that is not below the canvas parent findable. */
+    void Register(platform::Component* screen);
+
+    bool IsUiSystemEnabled() const { return _isUiSystemEnabled; }
+    /* A screen is enabled unless the last part of its type name is on the switched-off
+       list. */
+    bool IsScreenEnabled(std::string_view typeName) const;
+
+    /* Logs "UI Not Exist <typeName>" as an error, once per type and registry (or once per
+       program run while the scene has no registry). */
+    static void ReportMissing(std::string_view typeName);
+
+private:
+    template <class T>
+    T* Find();
+
+    bool _isUiSystemEnabled = true;
+    std::vector<std::string> _disabledUiList;
+    std::unordered_map<std::type_index, platform::Handle<platform::Component>> _uiCache;
+    std::vector<platform::Handle<platform::Component>> _registered;
+    std::set<std::string, std::less<>> _reported;
+};
+
+template <class T>
+T* UiManager::Find() {
+    auto cached = _uiCache.find(std::type_index(typeid(T)));
+    if (cached != _uiCache.end()) {
+        if (auto* screen = dynamic_cast<T*>(cached->second.Get())) {
+            return screen;
+        }
+        _uiCache.erase(cached);
+    }
+    T* found = nullptr;
+    if (platform::GameObject* parent = m_canvasParent.Get()) {
+        found = parent->GetComponentInChildren<T>(true);
+    }
+    for (size_t i = 0; found == nullptr && i < _registered.size(); ++i) {
+        found = dynamic_cast<T*>(_registered[i].Get());
+    }
+    if (found != nullptr) {
+        _uiCache[std::type_index(typeid(T))] = found;
+    }
+    return found;
+}
+
+template <class T>
+T* UiManager::Get() {
+    UiManager* manager = TryInstance();
+    T* screen = manager != nullptr ? manager->Find<T>() : nullptr;
+    if (screen == nullptr) {
+        ReportMissing(foundation::TypeName<T>());
+    }
+    return screen;
+}
+
+}  // namespace carlot::ui
