@@ -1,0 +1,228 @@
+#include "gameplay/game_manager.h"
+
+#include "foundation/event_system_manager.h"
+#include "foundation/mero_pref_adapter.h"
+#include "gameplay/gameplay_manager.h"
+#include "platform/analytics.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/publisher.h"
+#include "services/halyard_event_manager.h"
+#include "ui/ui_manager.h"
+#if __has_include("ui/screen_resolution_manager.h")
+#include "ui/screen_resolution_manager.h"
+#define CARLOT_HAS_SCREEN_RESOLUTION 1
+#endif
+#if __has_include("ui/top_bar_ui_controller.h")
+#include "ui/top_bar_ui_controller.h"
+#define CARLOT_HAS_TOP_BAR 1
+#endif
+#if __has_include("ui/home_ui_controller.h")
+#include "ui/home_ui_controller.h"
+#define CARLOT_HAS_HOME_SCREEN 1
+#endif
+
+namespace carlot::gameplay {
+
+namespace {
+
+// Listener tags of App.
+constexpr int kLevelStartTag = 1;
+constexpr int kLevelFailTag = 2;
+constexpr int kLevelCompleteTag = 3;
+constexpr int kServiceInitializedTag = 4;
+constexpr int kServiceOpenTag = 5;
+constexpr int kRemoteConfigTag = 6;
+
+void InitScreenRegistry() {
+#ifdef CARLOT_HAS_SCREEN_RESOLUTION
+    ui::ScreenResolutionManager::Init();
+#endif
+    if (ui::UiManager* screens = ui::UiManager::Instance()) {
+        screens->Initialize();
+    }
+}
+
+void ShowTopBar() {
+#ifdef CARLOT_HAS_TOP_BAR
+    if (ui::TopBarUiController* topBar = ui::UiManager::Get<ui::TopBarUiController>()) {
+        topBar->Show({});
+    }
+#else
+    ui::UiManager::ReportMissing("TopBarUiController");
+#endif
+}
+
+}  // namespace
+
+// ---- MeroGameManager ----
+
+int MeroGameManager::GetLevelIndex() {
+    return foundation::MeroPrefAdapter::GetInt(LevelSaveString);
+}
+
+std::string MeroGameManager::GetLevelString() {
+    return platform::FormatText("level_{0}", {std::to_string(GetLevelIndex() + 1)});
+}
+
+void MeroGameManager::SaveLevel(int targetLevel) {
+    if (RunningInEditor && !ShouldSaveProgress) {
+        platform::Log::Info("ShouldSaveProgress is false. Saving is disabled.");
+        return;
+    }
+    foundation::MeroPrefAdapter::SetInt(LevelSaveString, targetLevel);
+    foundation::MeroPrefAdapter::Save();
+}
+
+void MeroGameManager::PreviousLevel() {
+    SaveLevel(GetLevelIndex() - 1);
+    OnLevelInitialized();
+}
+
+void MeroGameManager::RestartLevel() {
+    OnLevelInitialized();
+}
+
+void MeroGameManager::SkipLevel() {
+    SaveLevel(GetLevelIndex() + 1);
+    OnLevelInitialized();
+}
+
+void MeroGameManager::JumpToLevel(int targetLevel) {
+    SaveLevel(targetLevel);
+    OnLevelInitialized();
+}
+
+// ---- GameManager ----
+
+GameManager* GameManager::Instance() {
+    if (GameManager* cached = _instance.Get()) {
+        return cached;
+    }
+    platform::Scene* scene = platform::Scene::Current();
+    GameManager* found = scene != nullptr ? scene->FindObjectOfType<GameManager>(true) : nullptr;
+    if (found == nullptr) {
+        platform::Log::Error("An instance of " + foundation::TypeName<GameManager>() +
+                             " is needed in the scene, but there is none.");
+        return nullptr;
+    }
+    _instance = found;
+    return found;
+}
+
+void GameManager::ResetInstance() {
+    _instance = nullptr;
+}
+
+void GameManager::Awake() {
+    if (platform::IDeviceService* device = GetScene().GetService<platform::IDeviceService>()) {
+        device->SetKeepScreenOn(true);
+        device->SetMultiTouchEnabled(false);
+    }
+    InitScreenRegistry();
+}
+
+void GameManager::Start() {
+    if (GameplayManager* gameplay = m_gameplayManager.Get()) {
+        gameplay->Init();
+    } else {
+        platform::Log::Error("The game manager has no gameplay manager: nothing starts.");
+    }
+    ShowTopBar();
+}
+
+void GameManager::OnLevelInitialized() {
+    OnLevelInitialize.Raise();
+}
+
+void GameManager::OnLevelStarted() {
+    OnLevelStart.Raise();
+}
+
+void GameManager::OnLevelCompleted() {
+    OnLevelComplete.Raise();
+    foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelCompleted);
+}
+
+void GameManager::OnLevelFailed() {
+    OnLevelFail.Raise();
+}
+
+void TestGameManager::Start() {
+    if (ui::UiManager* screens = ui::UiManager::Instance()) {
+        screens->Initialize();
+    }
+#ifdef CARLOT_HAS_HOME_SCREEN
+    if (ui::HomeUiController* home = ui::UiManager::Get<ui::HomeUiController>()) {
+        home->Show({});
+    }
+#else
+    ui::UiManager::ReportMissing("HomeUiController");
+#endif
+}
+
+// ---- App ----
+
+void App::OnEnable() {
+    if (platform::IPublisherService* publisher =
+            GetScene().GetService<platform::IPublisherService>()) {
+        publisher->OnInitialized.Remove(this, kServiceInitializedTag);
+        publisher->OnInitialized.Add(
+            this, []() { platform::Log::Info("Halyard Initialized"); }, kServiceInitializedTag);
+        publisher->OnOpenResult.Remove(this, kServiceOpenTag);
+        publisher->OnOpenResult.Add(
+            this,
+            [](const platform::PublisherOpenResult& result) {
+                platform::Log::Info(
+                    std::string("Halyard Open Result, we can start the game or show gdpr -> ") +
+                    (result.consentRequired ? "True" : "False"));
+            },
+            kServiceOpenTag);
+        publisher->OnRemoteConfigLoaded.Remove(this, kRemoteConfigTag);
+        publisher->OnRemoteConfigLoaded.Add(
+            this,
+            []() {
+                platform::Log::Info(
+                    "Halyard Remote Config Loaded, we can retrieve configuration params via "
+                    "RemoteConfig.GetInstance().Get() or other variant methods..");
+            },
+            kRemoteConfigTag);
+    }
+    MeroGameManager::OnLevelStart.Remove(this, kLevelStartTag);
+    MeroGameManager::OnLevelStart.Add(
+        this, [this]() { ReportLevel(platform::LevelReportKind::Started); }, kLevelStartTag);
+    MeroGameManager::OnLevelFail.Remove(this, kLevelFailTag);
+    MeroGameManager::OnLevelFail.Add(
+        this, [this]() { ReportLevel(platform::LevelReportKind::Failed); }, kLevelFailTag);
+    MeroGameManager::OnLevelComplete.Remove(this, kLevelCompleteTag);
+    MeroGameManager::OnLevelComplete.Add(
+        this, [this]() { ReportLevel(platform::LevelReportKind::Completed); }, kLevelCompleteTag);
+}
+
+void App::OnDisable() {
+    MeroGameManager::OnLevelStart.Remove(this, kLevelStartTag);
+    MeroGameManager::OnLevelFail.Remove(this, kLevelFailTag);
+    MeroGameManager::OnLevelComplete.Remove(this, kLevelCompleteTag);
+}
+
+MeroGameManager* App::GameManagerOfScene() {
+    if (MeroGameManager* cached = _meroGameManager.Get()) {
+        return cached;
+    }
+    _meroGameManager = GetScene().FindObjectOfType<MeroGameManager>(true);
+    return _meroGameManager.Get();
+}
+
+void App::ReportLevel(platform::LevelReportKind kind) {
+    if (GameManagerOfScene() == nullptr) {
+        return;
+    }
+    platform::IAnalyticsService* analytics = services::HalyardEventManager::Service();
+    if (analytics == nullptr) {
+        return;
+    }
+    analytics->ReportLevel(kind, MeroGameManager::GetLevelIndex() + 1,
+                           MeroGameManager::GetLevelString(), GetTime().unscaledTime);
+}
+
+}  // namespace carlot::gameplay

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+
+#include "platform/analytics.h"
+#include "platform/notification.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace carlot::gameplay {
+
+class GameplayManager;
+
+/* A parameterless multicast notification for the level events. */
+using GameEvents = platform::Notification<>;
+
+/* Level bookkeeping shared by the game managers: the stored level index and the four static
+   level notifications. */
+class MeroGameManager : public platform::Component {
+public:
+    static constexpr const char* LevelSaveString = "level";
+
+    static inline GameEvents OnLevelInitialize;
+    static inline GameEvents OnLevelStart;
+    static inline GameEvents OnLevelFail;
+    static inline GameEvents OnLevelComplete;
+
+    /* Set by the design tools while they run the game; with `ShouldSaveProgress` false the
+       level index is then never stored. */
+    static inline bool RunningInEditor = false;
+    bool ShouldSaveProgress = true;
+
+    virtual void OnLevelInitialized() = 0;
+    virtual void OnLevelStarted() = 0;
+    virtual void OnLevelCompleted() = 0;
+    virtual void OnLevelFailed() = 0;
+    /* Stores and flushes the level index (unless saving is switched off in the tools). */
+    virtual void SaveLevel(int targetLevel);
+
+    /* The stored zero-based level index (0 when never written). */
+    static int GetLevelIndex();
+    static int GetLevel() { return GetLevelIndex() + 1; }
+    /* "level_" + level number: index 0 gives "level_1". */
+    static std::string GetLevelString();
+
+    void PreviousLevel();
+    void RestartLevel();
+    void SkipLevel();
+    void JumpToLevel(int targetLevel);
+
+    static void LevelInitialized() { OnLevelInitialize.Raise(); }
+    static void LevelStart() { OnLevelStart.Raise(); }
+    static void LevelFail() { OnLevelFail.Raise(); }
+    static void LevelComplete() { OnLevelComplete.Raise(); }
+};
+
+/* The entry point the engine starts: sets the device and screens up at creation and hands over
+   to the gameplay manager at start. */
+class GameManager : public MeroGameManager {
+public:
+    /* The scene's gameplay manager (set when the scene is built). */
+    platform::Handle<GameplayManager> m_gameplayManager;
+
+    /* The cached instance, else the scene's game manager; nullptr (logged) when there is
+       none. */
+    static GameManager* Instance();
+    /* Clears the cache; the engine calls it once when the program loads. */
+    static void ResetInstance();
+
+    void OnLevelInitialized() override;
+    void OnLevelStarted() override;
+    /* Raises OnLevelComplete, then posts `LevelCompleted` on the event bus. */
+    void OnLevelCompleted() override;
+    void OnLevelFailed() override;
+
+    void Dev_CompleteLevel() { OnLevelCompleted(); }
+    void Dev_FailLevel() { OnLevelFailed(); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    static inline platform::Handle<GameManager> _instance;
+};
+
+/* A game manager for trying screens: it starts the screen registry and the home screen and
+   its level operations do nothing. */
+class TestGameManager : public GameManager {
+public:
+    void OnLevelInitialized() override {}
+    void OnLevelStarted() override {}
+    void OnLevelCompleted() override {}
+    void OnLevelFailed() override {}
+
+protected:
+    void Start() override;
+};
+
+/* Wires the publisher service's start-up callbacks and reports the level notifications to
+   analytics. */
+class App : public platform::Component {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    /* The scene's game manager, looked up on first use and kept while it lives. */
+    MeroGameManager* GameManagerOfScene();
+    void ReportLevel(platform::LevelReportKind kind);
+
+    platform::Handle<MeroGameManager> _meroGameManager;
+};
+
+}  // namespace carlot::gameplay
