@@ -267,18 +267,26 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     const double unscaled = std::max(static_cast<double>(unscaledDeltaTime), 0.0);
     // Tweens created from here on are appended behind `count` and wait for the next update.
     const size_t count = _tweens.size();
+    bool ended = false;  // the list holds tweens to drop (killed ones show up here by the next)
     for (size_t i = 0; i < count; ++i) {
         TweenCore& tween = *_tweens[i];
-        if (tween.Nested() || !tween.Alive() || tween.paused) {
+        if (tween.Nested() || !tween.Alive()) {
+            ended = true;
+            continue;
+        }
+        if (tween.paused) {
             continue;
         }
         tween.Step(tween.unscaledTime ? unscaled : scaled);
         if (tween.IsComplete()) {
             tween.Kill();
+            ended = true;
         }
     }
     _updating = false;
-    Compact();
+    if (ended) {
+        Compact();
+    }
 }
 
 void TweenManager::Compact() {

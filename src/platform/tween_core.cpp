@@ -96,6 +96,18 @@ void TweenCore::Step(double deltaTime) {
     Goto(std::max(_time, 0.0) + deltaTime);
 }
 
+TweenCore::Cycle TweenCore::Seek(double sinceDelay, bool atEnd) {
+    // Most steps stay inside the current cycle: no division needed.
+    const double position = sinceDelay - _cycleStart;
+    if (!atEnd && position >= 0.0 && position < duration) {
+        return {_cycle, position};
+    }
+    const Cycle cycle = Locate(sinceDelay);
+    _cycle = cycle.loop;
+    _cycleStart = static_cast<double>(cycle.loop) * duration;
+    return cycle;
+}
+
 void TweenCore::Goto(double time) {
     if (!Alive()) {
         return;
@@ -106,15 +118,12 @@ void TweenCore::Goto(double time) {
         return;
     }
     const double previous = _time;
+    const int64_t fromLoop = previous < delay ? 0 : _cycle;
     _time = time;
     const bool forward = time > previous;
     if (!forward) {
         _complete = false;
     }
-    // A callback may kill the tween or move its playhead elsewhere (Complete, Kill(true));
-    // then this move is over.
-    const auto interrupted = [&] { return !Alive() || _time != time; };
-
     if (time < delay) {
         // Back into the delay (only nested tweens move backwards): show the start again.
         if (!forward && _started && previous >= delay) {
@@ -122,6 +131,11 @@ void TweenCore::Goto(double time) {
         }
         return;
     }
+    const Cycle target = Seek(time - delay, time >= span);
+
+    // A callback or a setter may kill the tween or move its playhead elsewhere (Complete,
+    // Kill(true)); then this move is over.
+    const auto interrupted = [&] { return !Alive() || _time != time; };
     if (!_started) {
         _started = true;
         Startup();
@@ -129,12 +143,9 @@ void TweenCore::Goto(double time) {
             return;
         }
     }
-
-    const Cycle target = Locate(time - delay);
-    const Cycle from = previous < delay ? Cycle{} : Locate(previous - delay);
-    if (forward && (RendersEveryCycle() || onStepComplete.fn)) {
-        for (int64_t loop = from.loop; loop < target.loop; ++loop) {
-            if (RendersEveryCycle()) {
+    if (forward && (_rendersEveryCycle || onStepComplete.fn)) {
+        for (int64_t loop = fromLoop; loop < target.loop; ++loop) {
+            if (_rendersEveryCycle) {
                 Render(Cycle{loop, duration});
                 if (interrupted()) {
                     return;
@@ -148,8 +159,8 @@ void TweenCore::Goto(double time) {
                 return;
             }
         }
-    } else if (!forward && RendersEveryCycle()) {
-        for (int64_t loop = from.loop; loop > target.loop; --loop) {
+    } else if (!forward && _rendersEveryCycle) {
+        for (int64_t loop = fromLoop; loop > target.loop; --loop) {
             Render(Cycle{loop, 0.0});
             if (interrupted()) {
                 return;
@@ -162,7 +173,10 @@ void TweenCore::Goto(double time) {
     }
 
     Render(target);
-    if (interrupted() || !Fire(onUpdate) || interrupted()) {
+    if (interrupted()) {
+        return;
+    }
+    if (onUpdate.fn && (!Fire(onUpdate) || interrupted())) {
         return;
     }
     if (forward && time >= span) {
@@ -180,8 +194,7 @@ void TweenCore::Complete() {
     }
     if (LoopCount() < 0) {
         // Endless: the current cycle becomes the last one.
-        const Cycle current = _time < delay ? Cycle{} : Locate(_time - delay);
-        loops = current.loop + 1;
+        loops = (_time < delay ? 0 : _cycle) + 1;
     }
     Goto(Span());
 }
@@ -220,7 +233,10 @@ namespace {
 // Linear blend that lands exactly on `a` at 0 and on `b` at 1.
 template <class T>
 struct LinearMath {
-    static T Lerp(const T& a, const T& b, float t) { return a * (1.0f - t) + b * t; }
+    static BlendArc Prepare(const T&, const T&) { return {}; }
+    static T Lerp(const T& a, const T& b, float t, const BlendArc&) {
+        return a * (1.0f - t) + b * t;
+    }
     static T Add(const T& a, const T& b) { return a + b; }
     static T Change(const T& a, const T& b) { return b - a; }
     static T Offset(const T& base, const T& change, int64_t times) {
@@ -243,14 +259,33 @@ struct TweenMath<glm::vec4> : LinearMath<glm::vec4> {};
 // incremental cycles repeat the turn from start to end.
 template <>
 struct TweenMath<glm::quat> {
-    static glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t) {
+    // Spherical blend with the arc worked out once: turning the ends by the same rotation (the
+    // incremental cycles) keeps the arc.
+    static BlendArc Prepare(const glm::quat& a, const glm::quat& b) {
+        BlendArc arc;
+        float cosine = glm::dot(a, b);
+        arc.flip = cosine < 0.0f;
+        cosine = std::abs(cosine);
+        arc.nearly = cosine > 1.0f - 1e-6f;
+        if (!arc.nearly) {
+            arc.angle = std::acos(cosine);
+            arc.inverseSine = 1.0f / std::sin(arc.angle);
+        }
+        return arc;
+    }
+    static glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t, const BlendArc& arc) {
         if (t == 0.0f) {
             return a;
         }
         if (t == 1.0f) {
             return b;
         }
-        return glm::slerp(a, b, t);
+        const glm::quat to = arc.flip ? -b : b;
+        if (arc.nearly) {
+            return glm::normalize(a * (1.0f - t) + to * t);
+        }
+        return (a * std::sin((1.0f - t) * arc.angle) + to * std::sin(t * arc.angle)) *
+               arc.inverseSine;
     }
     static glm::quat Add(const glm::quat& start, const glm::quat& by) { return start * by; }
     static glm::quat Change(const glm::quat& a, const glm::quat& b) { return b * glm::inverse(a); }
@@ -277,6 +312,7 @@ void ValueTween<T>::Startup() {
         _end = TweenMath<T>::Add(_start, _end);
     }
     _change = TweenMath<T>::Change(_start, _end);
+    _arc = TweenMath<T>::Prepare(_start, _end);
 }
 
 template <class T>
@@ -287,10 +323,11 @@ void ValueTween<T>::Render(const Cycle& cycle) {
     const float progress = ease.Evaluate(CycleProgress(cycle));
     if (loopType == LoopType::Incremental && cycle.loop > 0) {
         _setter(TweenMath<T>::Lerp(TweenMath<T>::Offset(_start, _change, cycle.loop),
-                                   TweenMath<T>::Offset(_end, _change, cycle.loop), progress));
+                                   TweenMath<T>::Offset(_end, _change, cycle.loop), progress,
+                                   _arc));
         return;
     }
-    _setter(TweenMath<T>::Lerp(_start, _end, progress));
+    _setter(TweenMath<T>::Lerp(_start, _end, progress, _arc));
 }
 
 template class ValueTween<float>;
@@ -375,7 +412,9 @@ void CallbackCore::Rewind() {
 
 // ---- SequenceCore ----
 
-SequenceCore::SequenceCore() : TweenCore(Easing(Ease::Linear), 0.0f) {}
+SequenceCore::SequenceCore() : TweenCore(Easing(Ease::Linear), 0.0f) {
+    _rendersEveryCycle = true;
+}
 
 SequenceCore::~SequenceCore() {
     for (Element& element : _elements) {

@@ -105,6 +105,8 @@ protected:
         double position = 0.0;
     };
     Cycle Locate(double sinceDelay) const;
+    /* Locate for the playhead's new time, remembering its cycle. */
+    Cycle Seek(double sinceDelay, bool atEnd);
     /* Normalised time within `cycle`, mirrored on the backward cycles of a yoyo. */
     float CycleProgress(const Cycle& cycle) const;
 
@@ -112,8 +114,6 @@ protected:
     virtual void Startup() {}
     /* Shows the state at `cycle`. */
     virtual void Render(const Cycle& cycle) = 0;
-    /* Whether every passed cycle must be rendered (sequences) or only the last (value tweens). */
-    virtual bool RendersEveryCycle() const { return false; }
     /* Called when the playhead passes from one cycle into the next (or back). */
     virtual void WrapCycle(bool /*forward*/) {}
     virtual void KillChildren(bool /*notify*/) {}
@@ -129,6 +129,11 @@ protected:
     bool _started = false;
     bool _complete = false;
     bool _killed = false;
+    /* Whether every passed cycle must be rendered (sequences) or only the last (value tweens). */
+    bool _rendersEveryCycle = false;
+    /* The cycle of the playhead (valid once past the delay) and its start after the delay. */
+    int64_t _cycle = 0;
+    double _cycleStart = 0.0;
 
     friend class SequenceCore;
 };
@@ -136,6 +141,15 @@ protected:
 /* The arithmetic a value tween needs for its value type. */
 template <class T>
 struct TweenMath;
+
+/* What a blend between a tween's two end values can work out once at start-up: the arc of a
+   rotation (unused by numbers and vectors). */
+struct BlendArc {
+    bool flip = false;   // blend towards the negated end (the shorter way round)
+    bool nearly = true;  // ends so close that a straight blend serves
+    float angle = 0.0f;  // between the ends
+    float inverseSine = 0.0f;
+};
 
 /* A tween of one value from a start (read by a getter at start-up, or given) to an end value. */
 template <class T>
@@ -156,6 +170,7 @@ private:
     T _start;
     T _end;
     T _change;
+    BlendArc _arc;
 };
 
 /* A vector tween along offsets from its start value: punches and shakes. Each segment runs from
@@ -209,7 +224,6 @@ public:
 
 protected:
     void Render(const Cycle& cycle) override;
-    bool RendersEveryCycle() const override { return true; }
     void WrapCycle(bool forward) override;
     void KillChildren(bool notify) override;
 

@@ -1,6 +1,7 @@
 #include "platform/tween.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -619,6 +620,47 @@ TEST_F(TweenTest, NestedSequencesPlayInsideTheirParent) {
     EXPECT_EQ(b, 1.0f);
     EXPECT_EQ(log, std::vector<std::string>{"outer done"});
     EXPECT_EQ(tweens.Count(), 0);
+}
+
+TEST_F(TweenTest, NestedTweensKeepTheirOwnDelayAndLoops) {
+    float x = 0.0f;
+    float y = 0.0f;
+    Sequence sequence = tweens.CreateSequence();
+    sequence.Append(Linear(x, 10.0f, 0.5f).SetLoops(2))
+        .Insert(0.0f, Linear(y, 1.0f, 0.5f).SetDelay(0.5f))
+        .SetLoops(2, LoopType::Yoyo);
+    EXPECT_FLOAT_EQ(sequence.Duration(), 1.0f);
+    const struct {
+        float x;
+        float y;
+    } expected[] = {
+        {5.0f, 0.0f},  // 0.25
+        {5.0f, 0.5f},  // 0.75: second loop of x, y past its delay
+        {5.0f, 0.5f},  // 1.25: going back, 0.75 again
+        {5.0f, 0.0f},  // 1.75: 0.25, y back in its delay
+        {0.0f, 0.0f},  // 2.25: clamped to the end, the start
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        Advance(i == 0 ? 0.25f : 0.5f);
+        EXPECT_FLOAT_EQ(x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(y, expected[i].y) << i;
+    }
+}
+
+TEST_F(TweenTest, CallbackCanKillItsSequence) {
+    float a = 0.0f;
+    float b = 0.0f;
+    Sequence sequence = tweens.CreateSequence();
+    sequence.Append(Linear(a, 1.0f, 1.0f))
+        .AppendCallback([&] { sequence.Kill(); })
+        .Append(Linear(b, 1.0f, 1.0f))
+        .OnComplete(Note("complete"))
+        .OnKill(Note("kill"));
+    Advance(5.0f);
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_EQ(b, 0.0f);
+    EXPECT_EQ(log, std::vector<std::string>{"kill"});
+    EXPECT_FALSE(sequence.IsActive());
 }
 
 TEST_F(TweenTest, KillingASequenceKillsItsTweens) {
