@@ -418,28 +418,41 @@ bool NavigationArea::Snap(glm::dvec2 grid, double maxCells, glm::dvec2& hit) con
         return true;
     }
     // Square rings of cells around the point's cell; a ring k + 1 lies at least k cells away.
-    const glm::dvec2 base = glm::floor(grid);
-    const double farthest = std::max(std::max(std::abs(base.x), std::abs(base.x - _grid.Width())),
-                                     std::max(std::abs(base.y), std::abs(base.y - _grid.Height())));
-    const int rings = static_cast<int>(std::min(std::ceil(maxCells) + 1.0, farthest + 1.0));
+    // A point off the grid starts from the nearest cell of the border ring, which every grid
+    // cell is at least as near to as the point is.
+    const int width = _grid.Width();
+    const int height = _grid.Height();
+    const glm::dvec2 base =
+        glm::clamp(glm::floor(grid), glm::dvec2(-1.0), glm::dvec2(width, height));
     const int cx = static_cast<int>(base.x);
     const int cy = static_cast<int>(base.y);
+    const int farthest = std::max(std::max(cx + 1, width - cx), std::max(cy + 1, height - cy));
+    const int rings = static_cast<int>(std::min(std::ceil(maxCells) + 1.0, farthest + 1.0));
     double best = INFINITY;
+    const auto consider = [&](int x, int y) {
+        if (!_grid.Walkable(x, y)) {
+            return;
+        }
+        const glm::dvec2 nearest = Clamp(grid, {x, y});
+        const glm::dvec2 d = nearest - grid;
+        const double distance = d.x * d.x + d.y * d.y;
+        if (distance < best) {
+            best = distance;
+            hit = nearest;
+        }
+    };
     for (int k = 1; k <= rings; ++k) {
-        for (int dy = -k; dy <= k; ++dy) {
-            const int step = (dy == -k || dy == k) ? 1 : 2 * k;
-            for (int dx = -k; dx <= k; dx += step) {
-                const glm::ivec2 cell(cx + dx, cy + dy);
-                if (!_grid.Walkable(cell.x, cell.y)) {
-                    continue;
+        const int y0 = std::max(cy - k, 0);
+        const int y1 = std::min(cy + k, height - 1);
+        for (int y = y0; y <= y1; ++y) {
+            if (y == cy - k || y == cy + k) {
+                const int x1 = std::min(cx + k, width - 1);
+                for (int x = std::max(cx - k, 0); x <= x1; ++x) {
+                    consider(x, y);
                 }
-                const glm::dvec2 nearest = Clamp(grid, cell);
-                const glm::dvec2 d = nearest - grid;
-                const double distance = d.x * d.x + d.y * d.y;
-                if (distance < best) {
-                    best = distance;
-                    hit = nearest;
-                }
+            } else {
+                consider(cx - k, y);
+                consider(cx + k, y);
             }
         }
         if (best <= static_cast<double>(k) * k) {

@@ -143,39 +143,57 @@ bool NavigationGrid::SweepLines(const Plane& plane, glm::dvec2 a, glm::dvec2 b) 
         return true;
     }
 
+    // The ends lie on the grid (LineOfSight checks), so every line and position below does.
     const double slope = dp / dl;
     const int first = FastFloor(a.y + kEps);
     const int last = FastCeil(b.y - kEps) - 1;
+    const uint64_t* bits = plane.bits + static_cast<size_t>(first + 1) * plane.words;
     double enter = a.x;  // position where the segment enters the current line
-    for (int line = first; line <= last; ++line) {
-        const double leave = line == last ? b.x : a.x + (line + 1 - a.y) * slope;
-        const double pmin = std::min(enter, leave);
-        const double pmax = std::max(enter, leave);
-        int lo = FastFloor(pmin + kEps);
+    double leave = a.x + (first + 1 - a.y) * slope;
+    for (int line = first;; ++line, bits += plane.words, leave += slope) {
+        const bool final = line == last;
+        const double exit = final ? b.x : leave;
+        const double pmin = std::min(enter, exit);
+        const double pmax = std::max(enter, exit);
+        int lo = static_cast<int>(pmin + kEps);
         int hi = FastCeil(pmax - kEps) - 1;
         if (hi < lo) {
-            lo = hi = FastFloor(0.5 * (pmin + pmax));
+            lo = hi = std::min(static_cast<int>(0.5 * (pmin + pmax)), plane.length - 1);
         }
-        if (!PlaneRangeFree(plane, line, lo, hi)) {
-            return false;
-        }
-        if (line < last) {
-            // Passing exactly through a cell corner: the two cells beside it may not both be
-            // blocked.
-            const int corner = FastFloor(leave + 0.5);
-            if (std::abs(leave - corner) < kEps) {
-                const bool pinched = slope > 0.0 ? !PlaneCell(plane, line, corner) &&
-                                                       !PlaneCell(plane, line + 1, corner - 1)
-                                                 : !PlaneCell(plane, line, corner - 1) &&
-                                                       !PlaneCell(plane, line + 1, corner);
-                if (pinched) {
+        const int loWord = lo >> 6;
+        const int hiWord = hi >> 6;
+        const uint64_t loMask = ~0ull << (lo & 63);
+        const uint64_t hiMask = ~0ull >> (63 - (hi & 63));
+        if (loWord == hiWord) {
+            if ((bits[loWord] & loMask & hiMask) != (loMask & hiMask)) {
+                return false;
+            }
+        } else {
+            if ((bits[loWord] & loMask) != loMask || (bits[hiWord] & hiMask) != hiMask) {
+                return false;
+            }
+            for (int w = loWord + 1; w < hiWord; ++w) {
+                if (bits[w] != ~0ull) {
                     return false;
                 }
             }
         }
-        enter = leave;
+        if (final) {
+            return true;
+        }
+        // Passing exactly through a cell corner: the two cells beside it may not both be blocked.
+        const int corner = static_cast<int>(exit + 0.5);
+        if (std::abs(exit - corner) < kEps) {
+            const bool pinched =
+                slope > 0.0
+                    ? !PlaneCell(plane, line, corner) && !PlaneCell(plane, line + 1, corner - 1)
+                    : !PlaneCell(plane, line, corner - 1) && !PlaneCell(plane, line + 1, corner);
+            if (pinched) {
+                return false;
+            }
+        }
+        enter = exit;
     }
-    return true;
 }
 
 int NavigationGrid::ScanLine(const Plane& plane, int line, int start, int dir, int goal) {
@@ -351,43 +369,23 @@ bool NavigationGrid::FindPath(glm::ivec2 start, glm::ivec2 goal,
                 if (alongX && alongY) {
                     dirs[count++] = {dx, dy};
                 }
-            } else if (dx != 0) {
-                const bool next = Walkable(x + dx, y);
-                const bool up = Walkable(x, y + 1);
-                const bool down = Walkable(x, y - 1);
-                if (next) {
-                    dirs[count++] = {dx, 0};
-                    if (up) {
-                        dirs[count++] = {dx, 1};
-                    }
-                    if (down) {
-                        dirs[count++] = {dx, -1};
-                    }
-                }
-                if (up) {
-                    dirs[count++] = {0, 1};
-                }
-                if (down) {
-                    dirs[count++] = {0, -1};
-                }
             } else {
-                const bool next = Walkable(x, y + dy);
-                const bool left = Walkable(x - 1, y);
-                const bool right = Walkable(x + 1, y);
+                // Straight on, and round the corners that made this a jump point: a side cell
+                // whose cell one step back is blocked.
+                const glm::ivec2 ahead(dx, dy);
+                const glm::ivec2 side(dy, dx);  // either perpendicular
+                const bool next = Walkable(x + dx, y + dy);
                 if (next) {
-                    dirs[count++] = {0, dy};
-                    if (left) {
-                        dirs[count++] = {-1, dy};
-                    }
-                    if (right) {
-                        dirs[count++] = {1, dy};
-                    }
+                    dirs[count++] = ahead;
                 }
-                if (left) {
-                    dirs[count++] = {-1, 0};
-                }
-                if (right) {
-                    dirs[count++] = {1, 0};
+                for (const int s : {1, -1}) {
+                    const glm::ivec2 d = side * s;
+                    if (Walkable(x + d.x, y + d.y) && !Walkable(x + d.x - dx, y + d.y - dy)) {
+                        dirs[count++] = d;
+                        if (next) {
+                            dirs[count++] = ahead + d;
+                        }
+                    }
                 }
             }
         }
