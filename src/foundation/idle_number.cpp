@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -21,9 +20,27 @@ namespace {
 constexpr int kPowerLimit = 350;
 /* Decades of a positive double: 10^0 up to 10^308, plus the infinite 10^309. */
 constexpr int kDecades = 310;
+/* Binades of the doubles from 1 up to the largest finite one: [2^b, 2^(b+1)) for b = 0..1023. */
+constexpr int kBinades = 1024;
 /* Within this relative distance of a power of ten, log10 itself decides the decade, so results
    match the log10 definition bit for bit; elsewhere the table decides it without a call. */
 constexpr double kDecadeBand = 1e-12;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+/* What normalisation needs to know about the numbers in [2^b, 2^(b+1)) (one binade). */
+struct Binade {
+    /* The power of ten inside the binade, if there is one (else infinity): below it the decade
+       is `decade`, from it on decade + 1. */
+    double threshold;
+    /* 10^decade and 10^(decade + 1), the divisors below and from the threshold on; indexed
+       rather than chosen by a branch, which mantissas would make unpredictable. */
+    std::array<double, 2> divisor;
+    /* Mantissas in [bandLow, bandHigh] lie within a hair of a power of ten: there log10 itself
+       must decide. */
+    double bandLow;
+    double bandHigh;
+    int decade;
+};
 
 /* Powers of ten computed once with std::pow, so a table entry is exactly the power the
    arithmetic is defined with; and the decade boundaries that normalisation looks up. */
@@ -32,9 +49,7 @@ struct TenPowers {
     std::array<double, 2 * kPowerLimit + 1> inverse{};
     /* trunc(log10(10^k)) for the table's 10^k, which a libm may round below k. */
     std::array<int, kDecades> logOfPower{};
-    /* Mantissas in (bandLow[k], bandHigh[k]) have trunc(log10) = k beyond any doubt. */
-    std::array<double, kDecades> bandLow{};
-    std::array<double, kDecades> bandHigh{};
+    std::array<Binade, kBinades> binades{};
 
     TenPowers() {
         for (int k = -kPowerLimit; k <= kPowerLimit; ++k) {
@@ -44,8 +59,29 @@ struct TenPowers {
         for (int k = 0; k < kDecades; ++k) {
             double low = Power(k);
             logOfPower[k] = std::isinf(low) ? k : static_cast<int>(std::trunc(std::log10(low)));
-            bandLow[k] = low * (1.0 + kDecadeBand);
-            bandHigh[k] = Power(k + 1) * (1.0 - kDecadeBand);
+        }
+        int decade = 0;
+        for (int b = 0; b < kBinades; ++b) {
+            double start = std::ldexp(1.0, b);
+            double end = std::ldexp(1.0, b + 1);  // infinite for the last binade
+            while (Power(decade + 1) <= start) {
+                ++decade;
+            }
+            Binade& binade = binades[static_cast<size_t>(b)];
+            binade.decade = decade;
+            binade.divisor = {Power(decade), Power(decade + 1)};
+            bool inside = binade.divisor[1] < end;
+            binade.threshold = inside ? binade.divisor[1] : kInfinity;
+            binade.bandLow = inside ? binade.divisor[1] * (1.0 - kDecadeBand) : kInfinity;
+            binade.bandHigh = inside ? binade.divisor[1] * (1.0 + kDecadeBand) : kInfinity;
+            // Powers of ten keep far from powers of two; should a neighbouring band still reach
+            // into this binade, the whole binade takes the careful way.
+            bool nearStart = binade.divisor[0] * (1.0 + kDecadeBand) >= start;
+            bool nearEnd = Power(decade + (inside ? 2 : 1)) * (1.0 - kDecadeBand) < end;
+            if (nearStart || nearEnd) {
+                binade.bandLow = 0.0;
+                binade.bandHigh = kInfinity;
+            }
         }
     }
     double Power(int64_t k) const {
@@ -58,9 +94,11 @@ struct TenPowers {
     }
 };
 
+/* Filled before any other static initialiser runs, so even those may compute with money. */
+__attribute__((init_priority(101))) const TenPowers kTenPowers;
+
 const TenPowers& Powers() {
-    static const TenPowers powers;
-    return powers;
+    return kTenPowers;
 }
 
 /* Powers of ten that doubles hold exactly (up to 10^22). */
@@ -84,21 +122,32 @@ int FloorLog10OfPowerOfTwo(int b) {
     return (b * 78913) >> 18;
 }
 
-/* trunc(log10(m)) for a finite m >= 10, without calling log10 unless m lies within a hair of a
+/* The binade of a finite m >= 1. */
+const Binade& BinadeOf(double m) {
+    return Powers().binades[static_cast<size_t>(BinaryExponent(m))];
+}
+
+/* 1 from the binade's power of ten on, else 0: the decade of m is binade.decade plus this. */
+size_t UpperDecade(const Binade& binade, double m) {
+    return m >= binade.threshold ? 1 : 0;
+}
+
+/* True when m keeps clear of every power of ten, so its decade is beyond doubt (bitwise, not
+   short-circuit: neither comparison is worth a branch). */
+bool ClearOfPowers(const Binade& binade, double m) {
+    return (m < binade.bandLow) | (m > binade.bandHigh);
+}
+
+/* trunc(log10(m)) for a finite m >= 1, without calling log10 unless m lies within a hair of a
    power of ten. */
 int TruncatedLog10(double m) {
-    const TenPowers& powers = Powers();
-    int k = FloorLog10OfPowerOfTwo(BinaryExponent(m));
-    if (m >= powers.power[k + 1 + kPowerLimit]) {
-        ++k;
-    } else if (m < powers.power[k + kPowerLimit]) {
-        --k;
-    }
-    if (m > powers.bandLow[k] && m < powers.bandHigh[k]) {
+    const Binade& binade = BinadeOf(m);
+    int k = binade.decade + static_cast<int>(UpperDecade(binade, m));
+    if (ClearOfPowers(binade, m)) {
         return k;
     }
-    if (m == powers.power[k + kPowerLimit]) {
-        return powers.logOfPower[k];
+    if (m == Powers().Power(k)) {
+        return Powers().logOfPower[static_cast<size_t>(k)];
     }
     return static_cast<int>(std::trunc(std::log10(m)));
 }
@@ -112,7 +161,7 @@ IdleNumber NotANumber() {
    1. a mantissa of 10 or more is divided by 10^trunc(log10(mantissa));
    2. a mantissa below 1 is multiplied by 10 while the exponent is at least 1;
    then the exponent is brought into the int range by saturating. NaN and infinity pass through. */
-IdleNumber Normalised(double m, int64_t e) {
+[[gnu::noinline]] IdleNumber NormalisedInFull(double m, int64_t e) {
     if (m >= 10.0 && m <= DBL_MAX) {
         int k = TruncatedLog10(m);
         m /= Powers().power[k + kPowerLimit];
@@ -145,6 +194,32 @@ IdleNumber Normalised(double m, int64_t e) {
         return std::isnan(m) ? NotANumber() : IdleNumber();
     }
     return IdleNumber(m, static_cast<int>(e));
+}
+
+/* The same normalisation, quick for the common case: a mantissa of at least 1 that lies clear of
+   every power of ten, so trunc(log10) is read off its binade. Within [1, 10) dividing by 10^0
+   changes nothing, so there is no branch on the size of the mantissa. Everything else goes the
+   full way. */
+[[gnu::always_inline]] inline IdleNumber Normalised(double m, int64_t e) {
+    // Positive, at least 1 and finite: the biased binary exponent is 1023 to 2046.
+    uint64_t b = (std::bit_cast<uint64_t>(m) >> 52) - 1023;
+    if (b >= kBinades) [[unlikely]] {
+        return NormalisedInFull(m, e);
+    }
+    const Binade& binade = Powers().binades[b];
+    size_t upper = UpperDecade(binade, m);
+    int64_t exponent = e + binade.decade + static_cast<int64_t>(upper);
+    bool fits = (exponent >= INT_MIN) & (exponent <= INT_MAX);
+    if (!(ClearOfPowers(binade, m) & fits)) [[unlikely]] {
+        return NormalisedInFull(m, e);
+    }
+    // Both quotients, then a choice by mask: the divisions need not wait for the comparison,
+    // and a branch on the mantissa would be mispredicted half of the time.
+    uint64_t low = std::bit_cast<uint64_t>(m / binade.divisor[0]);
+    uint64_t high = std::bit_cast<uint64_t>(m / binade.divisor[1]);
+    uint64_t pick = uint64_t{0} - upper;
+    return IdleNumber(std::bit_cast<double>((high & pick) | (low & ~pick)),
+                      static_cast<int>(exponent));
 }
 
 /* A finite number as sign × mantissa in [1, 10) × 10^exponent, with a wide exponent. */
@@ -186,7 +261,7 @@ IdleNumber WideSum(const IdleNumber& a, const IdleNumber& b, int bSign) {
     return Normalised(m, x.exponent);
 }
 
-IdleNumber WideProduct(const IdleNumber& a, const IdleNumber& b, bool divide) {
+[[gnu::noinline]] IdleNumber WideProduct(const IdleNumber& a, const IdleNumber& b, bool divide) {
     if (!a.IsValid() || !b.IsValid()) {
         return NotANumber();
     }
@@ -204,6 +279,16 @@ IdleNumber WideProduct(const IdleNumber& a, const IdleNumber& b, bool divide) {
 
 bool OneIsZero(const IdleNumber& a, const IdleNumber& b) {
     return a.IsZero() != b.IsZero();
+}
+
+/* Where a sum or difference came out zero or beyond the double range: a plain zero (two equal
+   amounts) is normalised as usual, the rest is computed the wide way. */
+[[gnu::noinline]] IdleNumber SumAtTheEdges(const IdleNumber& a, const IdleNumber& b, int bSign,
+                                           double m, int e) {
+    if (std::isfinite(m) && !OneIsZero(a, b)) {
+        return NormalisedInFull(m, e);
+    }
+    return WideSum(a, b, bSign);
 }
 
 bool IsUnitMantissa(double m) {
@@ -497,28 +582,25 @@ bool IdleNumber::IsValid() const {
 }
 
 IdleNumber IdleNumber::Add(const IdleNumber& a, const IdleNumber& b) {
-    double m = a.m_exponent == b.m_exponent
-                   ? a.m_value + b.m_value
-                   : a.m_value + b.m_value * Powers().Inverse(int64_t{a.m_exponent} - b.m_exponent);
-    if (!std::isfinite(m) || (m == 0.0 && OneIsZero(a, b))) {
-        return WideSum(a, b, 1);
+    // Equal exponents need no case of their own: 1 / 10^0 is exactly 1.
+    double m = a.m_value + b.m_value * Powers().Inverse(int64_t{a.m_exponent} - b.m_exponent);
+    if (!(std::fabs(m) <= DBL_MAX) || m == 0.0) [[unlikely]] {
+        return SumAtTheEdges(a, b, 1, m, a.m_exponent);
     }
     return Normalised(m, a.m_exponent);
 }
 
 IdleNumber IdleNumber::Sub(const IdleNumber& a, const IdleNumber& b) {
-    double m = a.m_exponent == b.m_exponent
-                   ? a.m_value - b.m_value
-                   : a.m_value * Powers().Inverse(int64_t{b.m_exponent} - a.m_exponent) - b.m_value;
-    if (!std::isfinite(m) || (m == 0.0 && OneIsZero(a, b))) {
-        return WideSum(a, b, -1);
+    double m = a.m_value * Powers().Inverse(int64_t{b.m_exponent} - a.m_exponent) - b.m_value;
+    if (!(std::fabs(m) <= DBL_MAX) || m == 0.0) [[unlikely]] {
+        return SumAtTheEdges(a, b, -1, m, b.m_exponent);
     }
     return Normalised(m, b.m_exponent);
 }
 
 IdleNumber IdleNumber::Mul(const IdleNumber& a, const IdleNumber& b) {
     double m = a.m_value * b.m_value;
-    if (!std::isfinite(m)) {
+    if (!(std::fabs(m) <= DBL_MAX)) [[unlikely]] {
         return WideProduct(a, b, false);
     }
     return Normalised(m, int64_t{a.m_exponent} + b.m_exponent);
@@ -526,18 +608,22 @@ IdleNumber IdleNumber::Mul(const IdleNumber& a, const IdleNumber& b) {
 
 IdleNumber IdleNumber::Div(const IdleNumber& a, const IdleNumber& b) {
     double m = a.m_value / b.m_value;
-    if (b.m_value == 0.0 || !std::isfinite(m) || !std::isfinite(b.m_value)) {
+    if (b.m_value == 0.0 || !(std::fabs(m) <= DBL_MAX) || !(std::fabs(b.m_value) <= DBL_MAX))
+        [[unlikely]] {
         return WideProduct(a, b, true);
     }
     return Normalised(m, int64_t{a.m_exponent} - b.m_exponent);
 }
 
 int IdleNumber::CompareTo(const IdleNumber& other) const {
+    if (IsUnitMantissa(m_value) && IsUnitMantissa(other.m_value)) {
+        // Both in [1, 10): the exponent decides, then the mantissa (selected, not branched on).
+        int byExponent = (m_exponent > other.m_exponent) - (m_exponent < other.m_exponent);
+        int byMantissa = (m_value > other.m_value) - (m_value < other.m_value);
+        return byExponent != 0 ? byExponent : byMantissa;
+    }
     if (m_exponent == other.m_exponent) {
         return CompareMantissas(m_value, other.m_value);
-    }
-    if (IsUnitMantissa(m_value) && IsUnitMantissa(other.m_value)) {
-        return m_exponent < other.m_exponent ? -1 : 1;
     }
     return CompareByValue(*this, other);
 }
