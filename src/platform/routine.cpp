@@ -89,7 +89,7 @@ RoutineHandle RoutineScheduler::Start(LifeToken owner, Routine routine, const vo
     }
     h.promise().scheduler = this;
     const uint64_t id = _nextId++;
-    _entries.push_back(Entry{id, owner, ownerKey, h, false});
+    _entries.push_back(Entry{id, owner, ownerKey, h, false, frame});
     // Run to the first wait now. The entry is found again by id: the routine may start others.
     ++_stepping;
     h.resume();
@@ -217,13 +217,12 @@ void RoutineScheduler::Step() {
             e.stopped = true;
             continue;
         }
-        Routine::CoHandle h = e.handle;
-        const uint64_t id = e.id;
-        const bool finished = Advance(h, false);
-        if (finished) {
+        if (e.startFrame == frame) {
+            continue;  // started this frame: its first wait is checked from the next frame
+        }
+        if (Advance(e.handle, false)) {
             _entries[i].stopped = true;  // re-index: the vector may have grown
         }
-        (void)id;
     }
     --_stepping;
     Compact();

@@ -125,6 +125,9 @@ public:
     /* Clocks the waits read; the scene advances them before stepping. */
     double time = 0.0;
     double unscaledTime = 0.0;
+    /* The current frame's number: routines started during a frame are first checked in the
+       next one (a wait for the end of the frame still ends this frame). */
+    int64_t frame = 0;
 
 private:
     struct Entry {
@@ -133,6 +136,7 @@ private:
         const void* ownerKey;
         Routine::CoHandle handle;
         bool stopped;
+        int64_t startFrame;
     };
     bool Advance(Routine::CoHandle handle, bool endOfFrame);
     void Compact();

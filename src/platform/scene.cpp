@@ -413,6 +413,11 @@ void Scene::RunFrame(float deltaTime) {
     _time.unscaledDeltaTime = unscaled;
     _time.unscaledTime += unscaled;
     _time.frameCount += 1;
+    _time.time += static_cast<double>(scaled);
+    // Routines started anywhere in this frame measure their waits from this frame's clocks.
+    _routines.time = _time.time;
+    _routines.unscaledTime = _time.unscaledTime;
+    _routines.frame = _time.frameCount;
 
     // Start: every live component that has not started yet, in creation order.
     const size_t count = _components.size();
@@ -435,11 +440,8 @@ void Scene::RunFrame(float deltaTime) {
     _time.inFixedStep = false;
 
     _time.deltaTime = scaled;
-    _time.time += static_cast<double>(scaled);
 
     ForEachLive(&Component::Update);
-    _routines.time = _time.time;
-    _routines.unscaledTime = _time.unscaledTime;
     _routines.Step();
     _tweens->Update(scaled, unscaled);
     ForEachLive(&Component::LateUpdate);

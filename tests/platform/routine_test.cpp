@@ -120,6 +120,33 @@ TEST_F(RoutineTest, StoppedOrOrphanedRoutinesNeverResume) {
     EXPECT_EQ(scene.Routines().Count(), 0u);
 }
 
+// Starts a frame-wait routine from its first Update.
+class UpdateStarter : public Runner {
+protected:
+    void Update() override {
+        if (!_started) {
+            _started = true;
+            startFrame = GetTime().frameCount;
+            StartRoutine(Frames(1));
+            StartRoutine(Seconds(0.1f));
+        }
+    }
+
+public:
+    int64_t startFrame = 0;
+
+private:
+    bool _started = false;
+};
+
+TEST_F(RoutineTest, RoutineStartedDuringUpdateWaitsFromThatFrame) {
+    auto* starter = scene.CreateObject("starter")->AddComponent<UpdateStarter>();
+    Frames(4);
+    ASSERT_EQ(starter->startFrame, 1);
+    // One frame later for the frame wait; 0.1 s measured from frame 1's clock (2 frames of 0.05).
+    EXPECT_EQ(starter->log, (std::vector<std::string>{"begin", "frames@2", "end@3"}));
+}
+
 TEST_F(RoutineTest, InactiveObjectCannotStartRoutines) {
     runner->GetGameObject().SetActive(false);
     EXPECT_FALSE(runner->StartRoutine(runner->Seconds(1.0f)));
