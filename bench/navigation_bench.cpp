@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "support/navigation_lot.h"
@@ -20,6 +21,23 @@ void BM_NavigationPath(benchmark::State& state) {
     state.counters["corners"] = static_cast<double>(corners.size());
 }
 BENCHMARK(BM_NavigationPath)->Unit(benchmark::kMicrosecond);
+
+// The worst case: the end lies in a pocket walled in by four standing vehicles, so the search
+// floods all the ground the start can reach before it gives up.
+void BM_NavigationUnreachable(benchmark::State& state) {
+    NavigationLot lot;
+    const glm::vec3 pocket(25.0f, 0.0f, 25.0f);
+    for (int side = 0; side < 4; ++side) {
+        const float angle = 1.5707964f * static_cast<float>(side);
+        const glm::vec3 offset(2.0f * std::sin(angle), 0.0f, 2.0f * std::cos(angle));
+        lot.area.AddObstacle(pocket + offset, {2.6f, 0.8f, 0.3f}, angle);
+    }
+    std::vector<glm::vec3> corners;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lot.area.CalculatePath(lot.from, pocket, corners));
+    }
+}
+BENCHMARK(BM_NavigationUnreachable)->Unit(benchmark::kMicrosecond);
 
 // A vehicle parking and leaving: its footprint cut out and given back.
 void BM_NavigationCarveToggle(benchmark::State& state) {

@@ -387,7 +387,10 @@ glm::vec3 NavigationArea::ToWorld(glm::dvec2 grid) const {
 }
 
 glm::ivec2 NavigationArea::CellOf(glm::dvec2 grid) const {
-    // Clamped far outside the grid so the conversion stays defined; such cells are not walkable.
+    if (!std::isfinite(grid.x) || !std::isfinite(grid.y)) {
+        return {-1, -1};
+    }
+    // Clamped just outside the grid so the conversion stays defined; such cells are not walkable.
     const glm::dvec2 limit(_grid.Width() + 1.0, _grid.Height() + 1.0);
     const glm::dvec2 cell = glm::clamp(glm::floor(grid), glm::dvec2(-1.0), limit);
     return {static_cast<int>(cell.x), static_cast<int>(cell.y)};
@@ -486,7 +489,7 @@ NavPathStatus NavigationArea::CalculatePartialPath(glm::vec3 from, glm::vec3 to,
 NavPathStatus NavigationArea::FindCorners(glm::vec3 from, glm::vec3 to, bool allowPartial,
                                           std::vector<glm::vec3>& corners) const {
     corners.clear();
-    if (!_hasGround) {
+    if (!_hasGround || !std::isfinite(to.x) || !std::isfinite(to.z)) {
         return NavPathStatus::None;
     }
     const double snapCells = _def.snapRadius / _def.cellSize;
@@ -670,9 +673,8 @@ const NavigationArea::Obstacle* NavigationArea::FindObstacle(int id) const {
 }
 
 int NavigationArea::AddObstacle(glm::vec3 center, glm::vec3 halfExtents, float yawRadians) {
-    const NavBox box{
-        {center.x, center.z}, glm::abs(glm::vec2(halfExtents.x, halfExtents.z)), yawRadians};
-    if (!Finite(box.center) || !Finite(box.halfExtents) || !std::isfinite(yawRadians)) {
+    const NavBox box({center.x, center.z}, {halfExtents.x, halfExtents.z}, yawRadians);
+    if (!Finite(box.Center()) || !Finite(box.HalfExtents()) || !std::isfinite(yawRadians)) {
         Log::Warning("[NAVIGATION] obstacle with a non-finite box ignored");
         return 0;
     }
@@ -717,8 +719,7 @@ bool NavigationArea::MoveObstacle(int id, glm::vec3 center, float yawRadians) {
     if (obstacle->carving) {
         Carve(obstacle->box, -1);
     }
-    obstacle->box.center = {center.x, center.z};
-    obstacle->box.yaw = yawRadians;
+    obstacle->box = NavBox({center.x, center.z}, obstacle->box.HalfExtents(), yawRadians);
     if (obstacle->carving) {
         Carve(obstacle->box, 1);
     }

@@ -112,22 +112,27 @@ void NavShape::Bounds(glm::vec2& min, glm::vec2& max) const {
     }
 }
 
+NavBox::NavBox(glm::vec2 center, glm::vec2 halfExtents, float yaw)
+    : _center(center),
+      _halfExtents(glm::abs(halfExtents)),
+      _yaw(yaw),
+      _cos(std::cos(yaw)),
+      _sin(std::sin(yaw)) {}
+
 float NavBox::Distance(glm::vec2 p) const {
-    const glm::vec2 d = p - center;
-    const float c = std::cos(yaw);
-    const float s = std::sin(yaw);
-    const glm::vec2 local(d.x * c - d.y * s, d.x * s + d.y * c);
-    const glm::vec2 outside = glm::max(glm::abs(local) - halfExtents, 0.0f);
+    const glm::vec2 d = p - _center;
+    const glm::vec2 local(d.x * _cos - d.y * _sin, d.x * _sin + d.y * _cos);
+    const glm::vec2 outside = glm::max(glm::abs(local) - _halfExtents, 0.0f);
     return glm::length(outside);
 }
 
 void NavBox::Bounds(float margin, glm::vec2& min, glm::vec2& max) const {
-    const float c = std::abs(std::cos(yaw));
-    const float s = std::abs(std::sin(yaw));
-    const glm::vec2 extent(halfExtents.x * c + halfExtents.y * s + margin,
-                           halfExtents.x * s + halfExtents.y * c + margin);
-    min = center - extent;
-    max = center + extent;
+    const float c = std::abs(_cos);
+    const float s = std::abs(_sin);
+    const glm::vec2 extent(_halfExtents.x * c + _halfExtents.y * s + margin,
+                           _halfExtents.x * s + _halfExtents.y * c + margin);
+    min = _center - extent;
+    max = _center + extent;
 }
 
 }  // namespace carlot::platform

@@ -33,16 +33,27 @@ struct NavShape {
 /* A box on the ground plane turned by a yaw angle around the up axis, with the engine's rotation
    convention: the box's local x axis points along (cos yaw, -sin yaw) and its local z axis along
    (sin yaw, cos yaw) in world (x, z), as glm::angleAxis(yaw, up) turns them. */
-struct NavBox {
-    glm::vec2 center{0.0f};
-    /* Half sizes along the local x and z axes. */
-    glm::vec2 halfExtents{0.0f};
-    float yaw = 0.0f;
+class NavBox {
+public:
+    NavBox() = default;
+    /* `halfExtents`: half sizes along the local x and z axes. */
+    NavBox(glm::vec2 center, glm::vec2 halfExtents, float yaw);
+
+    glm::vec2 Center() const { return _center; }
+    glm::vec2 HalfExtents() const { return _halfExtents; }
+    float Yaw() const { return _yaw; }
 
     /* Distance from p to the box; 0 inside. */
     float Distance(glm::vec2 p) const;
     /* The axis-aligned box around the box grown by `margin` on every side. */
     void Bounds(float margin, glm::vec2& min, glm::vec2& max) const;
+
+private:
+    glm::vec2 _center{0.0f};
+    glm::vec2 _halfExtents{0.0f};
+    float _yaw = 0.0f;
+    float _cos = 1.0f;
+    float _sin = 0.0f;
 };
 
 }  // namespace carlot::platform

@@ -352,6 +352,10 @@ TEST(NavigationPathTest, DisconnectedGroundHasNoPathButAPartialOne) {
     EXPECT_EQ(area.CalculatePartialPath({-5.0f, 0.0f, 5.0f}, {2.0f, 0.0f, 5.0f}, corners),
               NavPathStatus::None);
     EXPECT_TRUE(corners.empty());
+    const float nan = std::nanf("");
+    EXPECT_EQ(area.CalculatePartialPath({2.0f, 0.0f, 5.0f}, {nan, 0.0f, 5.0f}, corners),
+              NavPathStatus::None);
+    EXPECT_FALSE(area.CalculatePath({nan, 0.0f, 5.0f}, {2.0f, 0.0f, 5.0f}, corners));
 }
 
 TEST(NavigationPathTest, EndsOffTheSurfaceAreSnappedWithinTheSnapRadius) {
