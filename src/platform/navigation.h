@@ -65,7 +65,7 @@ public:
        errors. On bad input returns none and sets `error` to a text naming the element. */
     static std::optional<NavigationArea> FromJson(const Json& json, std::string& error);
 
-    /* True if the area has at least one walkable cell. */
+    /* True if no cell of the ground is walkable (an empty or invalid area). */
     bool IsEmpty() const;
     /* True if the point lies in a walkable cell. */
     bool IsWalkable(glm::vec3 point) const;
@@ -79,8 +79,9 @@ public:
        (a single leg when the direct line is free). A start or end off the surface is first
        snapped within `snapRadius`; a start that had to be snapped (a walker standing in a
        carved footprint) keeps its own position as the first corner and walks out to the
-       snapped point first. Only complete paths count: false, with `corners` empty, when the end
-       cannot be reached or either point is too far from the surface. */
+       snapped point first (pass the walker's own position, not a snapped one, to keep that
+       step). Only complete paths count: false, with `corners` empty, when the end cannot be
+       reached or either point is too far from the surface. */
     bool CalculatePath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const;
     /* Like CalculatePath, but when the end cannot be reached the path leads to the reachable
        point nearest to `to` instead (Partial). None when the start is too far from the
@@ -109,6 +110,7 @@ public:
        out by a carving obstacle. Row r covers z from origin.y + r * CellSize(). */
     std::vector<uint8_t> WalkableMask(int& width, int& height, glm::vec2& origin) const;
 
+    /* The definition's values the area was built with. */
     float CellSize() const { return _def.cellSize; }
     float AgentRadius() const { return _def.agentRadius; }
     float SurfaceY() const { return _def.surfaceY; }

@@ -20,8 +20,10 @@ public:
     /* Resizes to width x height cells, none of them walkable. */
     void Reset(int width, int height);
 
+    /* Size in cells. */
     int Width() const { return _width; }
     int Height() const { return _height; }
+    /* True if (x, y) is a cell of the grid. */
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
     /* False outside the grid. */
     bool Walkable(int x, int y) const {
