@@ -1,7 +1,9 @@
 #include "parking/template_base_so.h"
 
+#include "foundation/singletons.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "vehicle_looks/vehicle_config.h"
 
 namespace carlot::parking {
 
@@ -14,12 +16,24 @@ std::string TemplateBaseSo::GetHandlerSprite(RequestType type) const {
     return "";
 }
 
-const TemplateBaseSo* TemplateBaseSo::Of(const platform::Scene& scene) {
-    const TemplateBaseSo* data = scene.GetService<TemplateBaseSo>();
-    if (data == nullptr) {
-        platform::Log::Error("The lot's template list (TemplateBaseSo) is not loaded.");
+std::shared_ptr<const vehicle_looks::VehicleConfig> TemplateBaseSo::FindVehicleConfig(
+    ClientType clientType) const {
+    for (const auto& config : VehicleConfigs) {
+        const ClientType kind = config->ClientType();
+        if ((kind & clientType) == kind) {
+            return config;
+        }
     }
-    return data;
+    platform::Log::Error("No vehicle configuration fits the vehicle kind " +
+                         std::to_string(static_cast<int>(clientType)) + ".");
+    return nullptr;
+}
+
+const TemplateBaseSo* TemplateBaseSo::Of(const platform::Scene& scene) {
+    if (const TemplateBaseSo* data = scene.GetService<TemplateBaseSo>()) {
+        return data;
+    }
+    return foundation::AssetSingleton<TemplateBaseSo>::Instance();
 }
 
 void to_json(platform::Json& json, const TemplateBaseSo& data) {
@@ -28,7 +42,14 @@ void to_json(platform::Json& json, const TemplateBaseSo& data) {
     json["middlemanTemplates"] = data.middlemanTemplates;
     json["manufacturerTemplates"] = data.manufacturerTemplates;
     json["handlerSprites"] = data.handlerSprites;
-    json["VehicleConfigs"] = data.VehicleConfigs;
+    if (!data.VehicleConfigFile.empty()) {
+        json["VehicleConfigFile"] = data.VehicleConfigFile;
+    } else {
+        json["VehicleConfigs"] = platform::Json::array();
+        for (const auto& config : data.VehicleConfigs) {
+            json["VehicleConfigs"].push_back(vehicle_looks::WriteVehicleConfig(*config));
+        }
+    }
     json["VehicleTemplate"] = data.VehicleTemplate;
     json["unlockBox"] = data.unlockBox;
     json["managerMesh"] = data.managerMesh;
@@ -59,9 +80,23 @@ void from_json(const platform::Json& json, TemplateBaseSo& data) {
         }
     }
     data.VehicleConfigs.clear();
-    if (auto it = json.find("VehicleConfigs"); it != json.end() && it->is_array()) {
-        for (const auto& entry : *it) {
-            data.VehicleConfigs.push_back(entry);
+    data.VehicleConfigFile = json.value("VehicleConfigFile", std::string());
+    std::string error;
+    std::optional<std::vector<vehicle_looks::VehicleConfig>> configs;
+    if (!data.VehicleConfigFile.empty()) {
+        configs = vehicle_looks::LoadVehicleConfigs(foundation::DataAssetResources(),
+                                                    data.VehicleConfigFile, error);
+    } else if (auto it = json.find("VehicleConfigs"); it != json.end() && it->is_array()) {
+        configs = vehicle_looks::ReadVehicleConfigs(*it, TemplateBaseSo::kAssetName, error);
+    } else {
+        configs.emplace();
+    }
+    if (!configs) {
+        platform::Log::Error("templates: " + error);
+    } else {
+        for (auto& config : *configs) {
+            data.VehicleConfigs.push_back(
+                std::make_shared<const vehicle_looks::VehicleConfig>(std::move(config)));
         }
     }
     data.VehicleTemplate = json.value("VehicleTemplate", defaults.VehicleTemplate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,13 +12,16 @@
 namespace carlot::platform {
 class Scene;
 }
+namespace carlot::vehicle_looks {
+class VehicleConfig;
+}
 
 namespace carlot::parking {
 
 /* The templates of every lot actor, by template name in the scene's template registry. One
    instance per game, loaded from "templates.json" and kept in the scene's services. */
 struct TemplateBaseSo {
-    static constexpr const char* kResourceName = "templates.json";
+    static constexpr const char* kAssetName = "templates.json";
 
     /* Client figures; the client generator uses the first. */
     std::vector<std::string> clientTemplates;
@@ -27,8 +31,10 @@ struct TemplateBaseSo {
     std::vector<std::string> manufacturerTemplates;
     /* Service icons of the request bubbles. */
     std::vector<gameplay::Pair<RequestType, std::string>> handlerSprites;
-    /* Vehicle models by client type, in the vehicle's own configuration form. */
-    std::vector<platform::Json> VehicleConfigs;
+    /* Vehicle models by client type. Stored as a list in the vehicle configuration form, or
+       as the name of a vehicle look file ("VehicleConfigFile") whose "configs" are read. */
+    std::vector<std::shared_ptr<const vehicle_looks::VehicleConfig>> VehicleConfigs;
+    std::string VehicleConfigFile;
     /* Every vehicle is an instance of it. */
     std::string VehicleTemplate;
     /* The gift box of a new slot. */
@@ -37,10 +43,15 @@ struct TemplateBaseSo {
     std::string managerMesh;
     std::string managerMeshHat;
 
+    /* The first vehicle configuration whose kind is contained in `clientType`; nullptr (with
+       an error logged) when there is none. */
+    std::shared_ptr<const vehicle_looks::VehicleConfig> FindVehicleConfig(
+        ClientType clientType) const;
     /* The sprite paired with that service, or "" when there is none. */
     std::string GetHandlerSprite(RequestType type) const;
 
-    /* The scene's instance (its services); nullptr, with an error logged, when there is none. */
+    /* The scene's instance (its services), else the data asset "templates.json"; nullptr, with
+       an error logged, when there is neither. */
     static const TemplateBaseSo* Of(const platform::Scene& scene);
 };
 

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "clientsystem/handler.h"
+#include "clientsystem/handler_factory.h"
+#include "clientsystem/request.h"
+#include "clientsystem/request_service_manager.h"
+#include "parking/request_receiver.h"
+#include "support/fixture_lot.h"
+
+namespace carlot::test {
+namespace {
+
+using clientsystem::IRequest;
+
+/* The open request of a client made by the fixture's generator, or nullptr. */
+IRequest* RequestOf(const FixtureLot& lot, size_t clientIndex) {
+    if (clientIndex >= lot.clients->made.size()) {
+        return nullptr;
+    }
+    InstantClient* client = lot.clients->made[clientIndex].client.Get();
+    for (const auto& request : lot.Manager().GetRequests()) {
+        if (request->Client() == client) {
+            return request.get();
+        }
+    }
+    return nullptr;
+}
+
+FixtureStation Park(int slots) {
+    return FixtureStation{RequestType::Park, slots, slots, 0, false};
+}
+
+FixtureStation Washing(int slots, int stored, int workers, float seconds = 1.0f) {
+    FixtureStation station{RequestType::Washing, slots, stored, workers};
+    station.levels = {{seconds, 10.0f, 5.0f}, {seconds, 20.0f, 10.0f}};
+    return station;
+}
+
+TEST(RequestLoopTest, FullCycleParksOrdersServesPaysAndLeaves) {
+    FixtureLot lot(FixtureLotSpec{{Park(2), Washing(2, 1, 1)}});
+    ASSERT_NE(lot.run, nullptr);
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
+
+    InstantClient* first = lot.clients->made.front().client.Get();
+    ASSERT_EQ(lot.wallet.payments.size(), 1u);
+    EXPECT_EQ(lot.wallet.payments.front(), foundation::IdleNumber(10.0));
+    EXPECT_EQ(first, nullptr);  // it left the lot and is gone
+    // The next client comes in 0.2 s after the first has left (capacity 1).
+    EXPECT_EQ(lot.clients->made.size(), 1u);
+    lot.RunSeconds(0.25);
+    ASSERT_EQ(lot.clients->made.size(), 2u);
+    EXPECT_TRUE(lot.Manager().GetRequests().size() <= 1u);
+}
+
+TEST(RequestLoopTest, ClientMovesThroughTheStatesInOrder) {
+    FixtureLot lot(FixtureLotSpec{{Park(2), Washing(2, 1, 1)}});
+    ASSERT_TRUE(lot.RunUntil([&] { return !lot.clients->made.empty(); }, 2.0));
+    const ClientLog& log = *lot.clients->made.front().log;
+    std::vector<RequestState> seen;
+    ASSERT_TRUE(lot.RunUntil(
+        [&] {
+            if (IRequest* request = RequestOf(lot, 0)) {
+                if (seen.empty() || seen.back() != request->GetRequestState()) {
+                    seen.push_back(request->GetRequestState());
+                }
+            }
+            return lot.Finished() >= 1;
+        },
+        30.0));
+    // Parked while the order is taken, then at the slot while the worker walks and serves.
+    const std::vector<RequestState> expected = {RequestState::ReadyForSubmit,
+                                                RequestState::InService};
+    EXPECT_EQ(seen, expected);
+    const std::vector<CarState> movements = {CarState::InQueue, CarState::InPark, CarState::Idle};
+    EXPECT_EQ(log.movements, movements);
+    // Into the parking place without turning first, onto the service slot with it.
+    EXPECT_EQ(log.rotateForces, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(log.left);
+}
+
+TEST(RequestLoopTest, FullParkingKeepsRequestsWaitingAndRetriesNewestFirst) {
+    // One parking place, a long service: the first client holds the place until its order is
+    // taken, the next two wait at the queue.
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 1, 30.0f)}, false, false, 1, 3});
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.clients->made.size() >= 3; }, 5.0));
+    lot.RunFrames(1);
+    IRequest* second = RequestOf(lot, 1);
+    IRequest* third = RequestOf(lot, 2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    clientsystem::Handler* place = lot.Slot(RequestType::Park, 0);
+    // Until the first vehicle moves on to its service slot, the others wait untaken.
+    if (RequestOf(lot, 0) != nullptr &&
+        RequestOf(lot, 0)->GetRequestState() <= RequestState::ReadyForSubmit) {
+        EXPECT_EQ(second->GetRequestState(), RequestState::EnteringArea);
+        EXPECT_FALSE(second->IsBeingTakingCare());
+        EXPECT_EQ(third->GetRequestState(), RequestState::EnteringArea);
+        EXPECT_FALSE(third->IsBeingTakingCare());
+    }
+    // The first vehicle leaves the place for the service slot; the newest waiting request
+    // (the third client) takes the freed place, the second keeps waiting.
+    ASSERT_TRUE(lot.RunUntil([&] { return third->GetHandler() == place; }, 10.0));
+    EXPECT_NE(third->GetRequestState(), RequestState::EnteringArea);
+    EXPECT_EQ(second->GetRequestState(), RequestState::EnteringArea);
+    EXPECT_FALSE(second->IsBeingTakingCare());
+    EXPECT_EQ(second->GetHandler(), nullptr);
+}
+
+TEST(RequestLoopTest, FirstLevelGoesStraightToTheServiceSlotWithoutMovingAgain) {
+    FixtureLotSpec spec{{Washing(2, 2, 1)}};
+    spec.firstLevel = true;
+    FixtureLot lot(spec);
+    ASSERT_TRUE(lot.RunUntil([&] { return !lot.clients->made.empty(); }, 2.0));
+    IRequest* request = RequestOf(lot, 0);
+    ASSERT_NE(request, nullptr);
+    ASSERT_TRUE(
+        lot.RunUntil([&] { return request->GetRequestState() >= RequestState::InService; }, 10.0));
+    // Queue, then one movement to a Washing slot (Idle there); the order taking frees and
+    // re-chooses the slot and, finding the same one, goes on without moving.
+    const std::vector<CarState> movements = {CarState::InQueue, CarState::Idle};
+    EXPECT_EQ(lot.clients->made[0].log->movements, movements);
+    EXPECT_EQ(request->GetHandler()->GetRequestType(), RequestType::Washing);
+    EXPECT_TRUE(request->GetHandler()->IsBusy());
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
+    EXPECT_EQ(lot.wallet.payments.size(), 1u);
+}
+
+TEST(RequestLoopTest, NoFreeServiceSlotKeepsTheParkingPlace) {
+    FixtureLot lot(FixtureLotSpec{{Park(2), Washing(1, 1, 1, 30.0f)}, false, false, 1, 2});
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.clients->made.size() >= 2; }, 5.0));
+    IRequest* second = RequestOf(lot, 1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(lot.RunUntil(
+        [&] { return second->GetRequestState() == RequestState::ReadyForService; }, 10.0));
+    lot.RunFrames(3);
+    EXPECT_EQ(second->GetRequestState(), RequestState::ReadyForService);
+    EXPECT_FALSE(second->IsBeingTakingCare());
+    ASSERT_NE(second->GetHandler(), nullptr);
+    EXPECT_EQ(second->GetHandler()->GetRequestType(), RequestType::Park);
+    EXPECT_TRUE(second->GetHandler()->IsBusy());
+    // The other parking place stays free for the next vehicle.
+    int freePlaces = 0;
+    for (int i = 0; i < 2; ++i) {
+        freePlaces += lot.Slot(RequestType::Park, i)->IsBusy() ? 0 : 1;
+    }
+    EXPECT_EQ(freePlaces, 1);
+    // When the first service ends, the waiting vehicle moves on.
+    ASSERT_TRUE(lot.RunUntil(
+        [&] { return second->GetRequestState() >= RequestState::WaitingService; }, 40.0));
+    EXPECT_EQ(second->GetHandler()->GetRequestType(), RequestType::Washing);
+}
+
+TEST(RequestLoopTest, ReceiverServesAWaitingSlotEvenWhenReceiversMayNotWork) {
+    // No station worker and receivers not allowed to work: only find-work can serve.
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 0)}, false, false, 1, 1});
+    ASSERT_FALSE(lot.Manager().CanReceiverWork);
+    EXPECT_EQ(lot.Manager().GetWorkerFactory().GetManufacturerCount(RequestType::Washing), 0);
+    bool servedByReceiver = false;
+    ASSERT_TRUE(lot.RunUntil(
+        [&] {
+            clientsystem::Handler* slot = lot.Slot(RequestType::Washing, 0);
+            if (dynamic_cast<clientsystem::IReceiver*>(slot->GetCurrentWorker()) != nullptr) {
+                servedByReceiver = true;
+            }
+            return lot.Finished() >= 1;
+        },
+        30.0));
+    EXPECT_TRUE(servedByReceiver);
+    EXPECT_EQ(lot.wallet.payments.size(), 1u);
+}
+
+TEST(RequestLoopTest, WithoutAnyWorkerTheRequestWaitsAtItsSlot) {
+    // No receiver at all: the order is never taken; nothing is paid, nothing crashes.
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 1)}, false, false, 0, 1});
+    lot.RunSeconds(5.0);
+    IRequest* request = RequestOf(lot, 0);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->GetRequestState(), RequestState::ReadyForSubmit);
+    EXPECT_FALSE(request->IsBeingTakingCare());
+    EXPECT_TRUE(lot.wallet.payments.empty());
+}
+
+TEST(RequestLoopTest, SlotWithoutWorkerServesAtOnce) {
+    FixtureStation selfService = Washing(1, 1, 0, 2.0f);
+    selfService.needWorker = false;
+    FixtureLot lot(FixtureLotSpec{{Park(1), selfService}, false, false, 1, 1});
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
+    EXPECT_EQ(lot.Slot(RequestType::Washing, 0)->GetCurrentWorker(), nullptr);
+    EXPECT_EQ(lot.wallet.payments.size(), 1u);
+}
+
+TEST(RequestLoopTest, PaymentIsPriceTimesBooster) {
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 1)}});
+    lot.wallet.multiplier = 2.0f;
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
+    ASSERT_EQ(lot.wallet.payments.size(), 1u);
+    EXPECT_EQ(lot.wallet.payments.front(), foundation::IdleNumber(20.0));
+}
+
+TEST(RequestLoopTest, FreeReceiverWithNothingToDoStaysWhereItIs) {
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 1)}, false, false, 1, 0});
+    lot.RunSeconds(1.0);
+    auto receivers = lot.Manager().GetWorkerFactory().GetAllReceiver();
+    ASSERT_EQ(receivers.size(), 1u);
+    const glm::vec3 before = receivers.front()->GetWorldData().pos;
+    lot.RunSeconds(2.0);
+    EXPECT_FALSE(receivers.front()->IsBusy());
+    EXPECT_EQ(receivers.front()->GetWorldData().pos, before);
+    // A new client is picked up by that receiver.
+    lot.run->SetClientCapacity(1);
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
+}
+
+TEST(RequestLoopTest, DeInitStopsEverythingAndLaterCallbacksDoNothing) {
+    FixtureLot lot(FixtureLotSpec{{Park(2), Washing(2, 2, 1, 0.5f)}, false, false, 2, 3});
+    lot.RunSeconds(2.5);  // clients everywhere in the loop
+    const size_t paid = lot.wallet.payments.size();
+    lot.run->DeInit();
+    EXPECT_TRUE(lot.Manager().GetRequests().empty());
+    lot.RunSeconds(5.0);
+    EXPECT_EQ(lot.wallet.payments.size(), paid);
+    EXPECT_EQ(lot.scene.FindObjectOfType<gameplay::Run>(), nullptr);
+}
+
+}  // namespace
+}  // namespace carlot::test

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "clientsystem/handler.h"
+#include "clientsystem/handler_parent.h"
+#include "foundation/event_system_manager.h"
+#include "gameplay/generator_initializer.h"
+#include "gameplay/run.h"
+#include "gameplay/runtime_upgradable_data.h"
+#include "platform/log.h"
+#include "support/fixture_lot.h"
+
+namespace carlot::test {
+namespace {
+
+FixtureStation Park(int slots, int stored) {
+    return FixtureStation{RequestType::Park, slots, stored, 0, false};
+}
+
+FixtureStation Service(RequestType type, int stored, float seconds, float prize) {
+    FixtureStation station{type, 2, stored, 1};
+    station.levels = {{seconds, prize, 5.0f}, {seconds, prize * 2.0f, 10.0f}};
+    return station;
+}
+
+constexpr double kFrame = 1.0 / 60.0;
+
+TEST(RunTest, ClientFlowLetsClientsIn200msApartUpToTheCapacity) {
+    // Long services keep every client in the lot.
+    FixtureLot lot(FixtureLotSpec{
+        {Park(3, 3), Service(RequestType::Washing, 2, 3.0f, 10.0f)}, false, false, 1, 3});
+    ASSERT_TRUE(lot.run->IsClientFlowRunning());
+    lot.RunSeconds(1.0);
+    const auto& made = lot.clients->made;
+    ASSERT_EQ(made.size(), 3u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(made[i].time, 0.2 * static_cast<double>(i + 1) - 1e-6);
+        EXPECT_LE(made[i].time, 0.2 * static_cast<double>(i + 1) + kFrame + 1e-6);
+    }
+    // A full lot waits for nothing: the flow has stopped.
+    EXPECT_FALSE(lot.run->IsClientFlowRunning());
+    EXPECT_EQ(lot.run->CurrentClientCount(), 3);
+    // One client finishes: one more comes 0.2 s later.
+    double finishedAt = 0.0;
+    ASSERT_TRUE(lot.RunUntil(
+        [&] {
+            if (lot.Finished() >= 1 && finishedAt == 0.0) {
+                finishedAt = lot.scene.GetTime().time;
+            }
+            return made.size() >= 4;
+        },
+        30.0));
+    EXPECT_GE(made[3].time - finishedAt, 0.2 - kFrame - 1e-6);
+    EXPECT_LE(made[3].time - finishedAt, 0.2 + kFrame + 1e-6);
+}
+
+TEST(RunTest, RaisingTheCapacityOfAFullLotStartsTheFlowAgain) {
+    FixtureLot lot(FixtureLotSpec{
+        {Park(3, 3), Service(RequestType::Washing, 2, 30.0f, 10.0f)}, false, false, 1, 1});
+    lot.RunSeconds(1.0);
+    ASSERT_EQ(lot.clients->made.size(), 1u);
+    ASSERT_FALSE(lot.run->IsClientFlowRunning());
+    lot.run->SetClientCapacity(2);
+    EXPECT_EQ(lot.prefs.pref.clientCount, 2);  // stored in the record
+    EXPECT_TRUE(lot.run->IsClientFlowRunning());
+    lot.RunSeconds(0.5);
+    EXPECT_EQ(lot.clients->made.size(), 2u);
+}
+
+TEST(RunTest, TipProfitDividesEachUnlockedPrizeByItsListPosition) {
+    FixtureLot lot(FixtureLotSpec{{Service(RequestType::Washing, 1, 1.0f, 100.0f),
+                                   Service(RequestType::TireFix, 0, 1.0f, 70.0f),
+                                   Service(RequestType::EngineFix, 1, 1.0f, 90.0f)},
+                                  false,
+                                  false,
+                                  1,
+                                  0});
+    ASSERT_TRUE(lot.Station(RequestType::TireFix)->IsLocked());
+    EXPECT_EQ(lot.run->GetTipProfit(), foundation::IdleNumber(130.0));
+}
+
+TEST(RunTest, StationQueries) {
+    FixtureLot lot(FixtureLotSpec{{Park(2, 2), Service(RequestType::Gas, 1, 1.0f, 10.0f),
+                                   Service(RequestType::Washing, 1, 1.0f, 10.0f)},
+                                  false,
+                                  false,
+                                  1,
+                                  0});
+    EXPECT_EQ(lot.run->GetFirstFactory(), lot.Station(RequestType::Gas));
+    EXPECT_EQ(lot.run->GetHandlerFactory(RequestType::Neon), nullptr);
+    // Parking has no upgrade data and is left out of the upgradable list.
+    EXPECT_EQ(lot.run->GetHandlerFactories(),
+              (std::vector<clientsystem::HandlerFactory*>{lot.Station(RequestType::Gas),
+                                                          lot.Station(RequestType::Washing)}));
+    EXPECT_EQ(lot.run->MaxStationCount(), 0);  // the first entry (parking) has no levels
+    EXPECT_FALSE(lot.run->IsRunCompleted());
+}
+
+TEST(RunTest, StationsStayHiddenUntilTheFirstCarParks) {
+    FixtureLotSpec spec{{Service(RequestType::Washing, 0, 1.0f, 10.0f), Park(2, 2)}};
+    spec.receivers = 1;
+    spec.capacity = 0;
+    FixtureLot lot(spec);
+    clientsystem::IHandlerGenerator* slots = lot.run->HandlerGenerator();
+    platform::GameObject& washing = slots->GetHandlerParent(RequestType::Washing)->GetGameObject();
+    platform::GameObject& park = slots->GetHandlerParent(RequestType::Park)->GetGameObject();
+    EXPECT_FALSE(washing.IsActiveSelf());
+    EXPECT_FALSE(park.IsActiveSelf());
+    // On a run that is not the first, a car joining the line is not enough.
+    foundation::EventSystemManager::InvokeEvent(foundation::EventId::CarGetInLine);
+    EXPECT_FALSE(washing.IsActiveSelf());
+    lot.run->SetClientCapacity(1);
+    ASSERT_TRUE(lot.RunUntil([&] { return washing.IsActiveSelf(); }, 3.0));
+    EXPECT_TRUE(park.IsActiveSelf());
+    EXPECT_EQ(foundation::EventSystemManager::ListenerCount(foundation::EventId::CarStartParking),
+              0u);
+}
+
+TEST(RunTest, OnTheFirstLevelStationsAppearWithTheFirstCarInLine) {
+    FixtureLotSpec spec{{Service(RequestType::Washing, 0, 1.0f, 10.0f),
+                         Service(RequestType::TireFix, 0, 1.0f, 10.0f)}};
+    spec.firstLevel = true;
+    spec.capacity = 0;
+    FixtureLot lot(spec);
+    platform::GameObject& washing =
+        lot.run->HandlerGenerator()->GetHandlerParent(RequestType::Washing)->GetGameObject();
+    EXPECT_FALSE(washing.IsActiveSelf());
+    foundation::EventSystemManager::InvokeEvent(foundation::EventId::CarStartParking);
+    EXPECT_FALSE(washing.IsActiveSelf());
+    foundation::EventSystemManager::InvokeEvent(foundation::EventId::CarGetInLine);
+    EXPECT_TRUE(washing.IsActiveSelf());
+    EXPECT_EQ(foundation::EventSystemManager::ListenerCount(foundation::EventId::CarGetInLine), 0u);
+}
+
+TEST(RunTest, StartUpWritesOnlyTheStationWorkersToTheRecord) {
+    FixtureStation washing = Service(RequestType::Washing, 2, 1.0f, 10.0f);
+    washing.storedWorkers = 2;
+    FixtureLot lot(FixtureLotSpec{
+        {Park(2, 2), washing, Service(RequestType::Gas, 1, 1.0f, 5.0f)}, false, false, 2, 0});
+    // Receivers (step 7) and stored slots (step 10) come before the listeners: no writes.
+    // Every stored worker writes the worker count of every station.
+    std::vector<std::string> expected;
+    for (int made = 1; made <= 3; ++made) {
+        const int washers = std::min(made, 2);
+        const int gas = made > 2 ? 1 : 0;
+        expected.push_back("workers Washing " + std::to_string(washers));
+        expected.push_back("workers Gas " + std::to_string(gas));
+    }
+    EXPECT_EQ(lot.prefs.writes, expected);
+    EXPECT_EQ(lot.Manager().GetWorkerFactory().GetMiddlemanCount(), 2);
+}
+
+TEST(RunTest, SlotInitializerSumsRepeatedEntries) {
+    FixtureLotSpec spec{{Park(3, 0), Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
+    spec.capacity = 0;
+    spec.build = false;
+    FixtureLot lot(spec);
+    for (int i = 0; i < 2; ++i) {
+        gameplay::HandlerPrefData park;
+        park.type = RequestType::Park;
+        park.handlerCount = 40;
+        lot.prefs.pref.handlerPrefDataList.push_back(park);
+    }
+    int completions = 0;
+    platform::Object owner;
+    lot.Build();
+    auto& initializer = lot.run->HandlerInitializer().Initializer;
+    initializer.OnInitialGenerationComplete().Add(&owner, [&] { ++completions; });
+    // 1 Washing + 0 + 40 + 40 Park: all switched on during start-up, reported then.
+    EXPECT_EQ(initializer.InitialCount(), 0);
+    EXPECT_EQ(lot.Station(RequestType::Park)->GetCount(), 80);
+    EXPECT_EQ(lot.Station(RequestType::Washing)->GetCount(), 1);
+    EXPECT_EQ(lot.generator->CompleteIndex(), 2);
+    EXPECT_EQ(lot.generator->Instance(), lot.run);  // never reaches 3: the run is kept
+    EXPECT_EQ(completions, 0);
+}
+
+TEST(RunTest, GeneratorInitializerCountsUpToItsTarget) {
+    struct Counter : clientsystem::IGenerator<int> {
+        platform::Notification<clientsystem::IGenerator<int>*, int*> generated;
+        int value = 0;
+        platform::Notification<clientsystem::IGenerator<int>*, int*>& OnGenerated() override {
+            return generated;
+        }
+        void Generate() override { InvokeOnGenerated(&value); }
+    };
+    for (int target : {0, 1, 3}) {
+        SCOPED_TRACE(target);
+        Counter generator;
+        gameplay::GeneratorInitializer<int> initializer;
+        int completions = 0;
+        platform::Object owner;
+        initializer.OnInitialGenerationComplete().Add(&owner, [&] { ++completions; });
+        initializer.GenerateInitial(&generator, target);
+        EXPECT_EQ(completions, target > 0 ? 1 : 0);
+        generator.Generate();  // later actors are not counted
+        EXPECT_EQ(completions, target > 0 ? 1 : 0);
+        EXPECT_EQ(generator.generated.Count(), 0u);
+    }
+}
+
+TEST(RunTest, LevelChangesAfterStartAreWrittenPerYieldKind) {
+    FixtureLot lot(
+        FixtureLotSpec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
+    EXPECT_TRUE(lot.prefs.writes.empty());  // the stored level is set before anyone listens
+    lot.Station(RequestType::Washing)->GetRuntimeUpgradableData()->SetInGameCurrentIndex(1);
+    EXPECT_EQ(lot.prefs.writes, (std::vector<std::string>{"level Washing DecreaseCooldown 1",
+                                                          "level Washing IncreasePrize 1"}));
+    EXPECT_EQ(lot.prefs.pref.upgradablePrefs.front().currentLevel, 1);
+}
+
+TEST(RunTest, DestroyedRunHandsTheWaitingTaskTutorialOn) {
+    FixtureLot lot(
+        FixtureLotSpec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
+    lot.context.taskTutorialTriggered = -1;
+    lot.run->DeInit();
+    lot.RunFrames(1);
+    EXPECT_EQ(lot.context.tutorialStep, 2);
+    EXPECT_EQ(lot.context.taskTutorialTriggered, 1);
+}
+
+TEST(RunTest, MissingStationLotIsLoggedAndLeftOut) {
+    FixtureLotSpec spec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
+    spec.capacity = 0;
+    spec.build = false;
+    FixtureLot lot(spec);
+    gameplay::UpgradableData extra = lot.prefs.runData.upgradableDataList.front();
+    extra.requestType = RequestType::Neon;
+    lot.prefs.runData.upgradableDataList.push_back(extra);
+    platform::LogCapture log;
+    lot.Build();
+    ASSERT_NE(lot.run, nullptr);
+    EXPECT_TRUE(log.Contains("has no lot for the station Neon", platform::LogLevel::Error));
+    EXPECT_EQ(lot.run->GetHandlerFactory(RequestType::Neon), nullptr);
+}
+
+}  // namespace
+}  // namespace carlot::test
