@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "gameplay/gameplay_manager.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -46,7 +47,11 @@ std::string FilterText(const std::vector<RoadType>& filter) {
 
 // ---- lifetime ----
 
+Vehicle::Vehicle() = default;
+Vehicle::~Vehicle() = default;
+
 void Vehicle::Awake() {
+    _gameplay = GetScene().FindObjectOfType<gameplay::GameplayManager>();
     SetCarving(true);  // a standing vehicle blocks walkers
 }
 
@@ -103,6 +108,9 @@ void Vehicle::SetDestination(const glm::vec3& end, std::function<void()> onCompl
                              CarState completeState, bool forceRotate,
                              const std::vector<RoadType>& filter) {
     _completeState = completeState;
+    if (!_gameplay) {
+        _gameplay = GetScene().FindObjectOfType<gameplay::GameplayManager>();
+    }
     SetCarving(false);  // a moving vehicle does not block walkers
     glm::vec3 start = GetGameObject().GetPosition();
     traffic::TrafficManager* traffic = traffic::TrafficManager::Instance();
@@ -174,7 +182,8 @@ void Vehicle::Steer(float angle) {
 }
 
 float Vehicle::Speed() const {
-    return kDefaultSpeed;
+    const gameplay::GameplayManager* gameplay = _gameplay.Get();
+    return gameplay != nullptr ? gameplay->GetCarSpeed() : kDefaultSpeed;
 }
 
 glm::vec3 Vehicle::BubblePosition() const {

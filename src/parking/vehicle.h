@@ -13,6 +13,9 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 
+namespace carlot::gameplay {
+class GameplayManager;
+}
 namespace carlot::platform {
 class NavigationArea;
 }
@@ -42,6 +45,9 @@ public:
     /* The speed vehicles drive at when the game gives none (the record's default). */
     static constexpr float kDefaultSpeed = 5.0f;
 
+    Vehicle();
+    ~Vehicle() override;
+
     /* Raised on every applied state change with (previous, new). */
     platform::Notification<CarState, CarState> OnStateChanged;
     /* Raised at the end of Init. */
@@ -69,7 +75,8 @@ public:
     /* Sets the applied state to Idle and leaves the pending one (a traffic test tool). */
     void Stop() { _carState = CarState::Idle; }
 
-    /* World units per second: the shared car speed of the progress record. */
+    /* World units per second: the shared car speed of the progress record (the default
+       speed in a scene without a gameplay manager). */
     float Speed() const;
     float rotationSpeed() const { return Speed(); }
     glm::vec3 BubblePosition() const;
@@ -144,6 +151,9 @@ private:
     platform::Handle<platform::GameObject> _vehicleModel;
     platform::Handle<vehicle_looks::VehiclePartLocator> _partLocator;
     platform::Handle<parking::VehicleVfxController> _vfxController;
+
+    /* Where the car speed is read; found at creation. */
+    platform::Handle<gameplay::GameplayManager> _gameplay;
 
     // The footprint on the walkable surface (when the scene has one).
     bool _carving = false;
