@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clientsystem/handler_factory.h"
+#include "clientsystem/lot_services.h"
+#include "foundation/delayed_action_runner.h"
+#include "foundation/event_system_manager.h"
+#include "foundation/mero_pref_adapter.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/run.h"
+#include "gameplay/run_asset_data.h"
+#include "parking/lot_templates.h"
+#include "platform/analytics.h"
+#include "platform/log.h"
+#include "platform/memory_preference_store.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "remote/remote_config.h"
+#include "support/fixture_lot.h"
+#include "tasks/task_manager.h"
+#include "ui/ui_manager.h"
+
+namespace carlot::gameplay {
+namespace {
+
+using platform::LogCapture;
+using platform::LogLevel;
+
+/* A balance that notes every change with its reason. */
+class RecordingWallet final : public test::FixtureWallet {
+public:
+    std::vector<std::pair<SourceType, foundation::IdleNumber>> changes;
+
+    bool ConsumeResource(const foundation::IdleNumber& cost, CurrencyType type,
+                         SourceType source) override {
+        const bool paid = FixtureWallet::ConsumeResource(cost, type, source);
+        if (paid) {
+            changes.emplace_back(source, foundation::IdleNumber() - cost);
+        }
+        return paid;
+    }
+    void AddResource(const foundation::IdleNumber& amount, CurrencyType type,
+                     SourceType source) override {
+        FixtureWallet::AddResource(amount, type, source);
+        changes.emplace_back(source, amount);
+    }
+};
+
+/* The shipped game started headless on the shipped data, with clients that need no road. A
+   session is one program run; the store outlives sessions like the device's storage. */
+class GameplayManagerTest : public ::testing::Test {
+protected:
+    GameplayManagerTest() {
+        foundation::MeroPrefAdapter::ResetForTests();
+        foundation::MeroPrefAdapter::SetStore(&store);
+        GameplayManager::BalanceOf = [this](CurrencyType) { return wallet.cash; };
+    }
+    ~GameplayManagerTest() override {
+        EndSession();
+        GameplayManager::BalanceOf = nullptr;
+        foundation::MeroPrefAdapter::ResetForTests();
+    }
+
+    /* Starts the game: a fresh scene with the run templates and the gameplay manager. */
+    GameplayManager& Launch() {
+        EndSession();
+        ResetAssets();
+        foundation::EventSystemManager::Init();
+        scene = std::make_unique<platform::Scene>();
+        platform::Scene::SetCurrent(scene.get());
+        scene->Services().Set<platform::Resources>(&resources);
+        scene->Services().Set<clientsystem::IWallet>(&wallet);
+        scene->Services().Set<platform::IAnalyticsService>(&analytics);
+        parking::LotTemplateOptions options;
+        options.addClientGenerator = [](platform::GameObject& root,
+                                        const parking::LotLayout& layout) {
+            auto* clients = root.AddComponent<test::InstantClientGenerator>();
+            clients->spawn = layout.clientSpawnPoint.position;
+            clients->queue = layout.clientQueuePoint.position;
+            clients->exit = layout.clientExitPoint.position;
+            return clients;
+        };
+        parking::RegisterLotTemplates(*scene, resources, options);
+        scene->CreateObject("runner")->AddComponent<foundation::DelayedActionRunner>();
+        scene->CreateObject("screens")->AddComponent<ui::UiManager>();
+        manager = scene->CreateObject("gameplay")->AddComponent<GameplayManager>();
+        foundation::EventSystemManager::ListenEvent(
+            foundation::EventId::LevelStarted, platform::ListenerKey{this, 1},
+            [this](const foundation::EventArguments&) { ++levelStarted; });
+        return *manager;
+    }
+    void EndSession() {
+        if (scene) {
+            platform::Scene::SetCurrent(nullptr);
+            scene.reset();
+        }
+        ResetAssets();
+    }
+    static void ResetAssets() {
+        LocalGameplayData::ResetInstance();
+        foundation::AssetSingleton<RunBaseSo>::ResetInstance();
+        remote::BaseRemoteConfig::ResetInstance();
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            scene->RunFrame(0.02f);
+        }
+    }
+    GamePref Stored(const std::string& runId) const {
+        return platform::Json::parse(store.GetString(GameplayManager::RecordKey(runId)))
+            .get<GamePref>();
+    }
+    static int ParkEntries(const GamePref& pref) {
+        int entries = 0;
+        for (const HandlerPrefData& handler : pref.handlerPrefDataList) {
+            entries += handler.type == RequestType::Park ? 1 : 0;
+        }
+        return entries;
+    }
+
+    platform::MemoryPreferenceStore store;
+    platform::Resources resources;  // the shipped data folder
+    RecordingWallet wallet;
+    platform::MemoryAnalytics analytics;
+    std::unique_ptr<platform::Scene> scene;
+    GameplayManager* manager = nullptr;
+    int levelStarted = 0;
+};
+
+TEST_F(GameplayManagerTest, FreshInstallStartsTheFirstRunWithItsDefaultRecord) {
+    LogCapture log;
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_EQ(manager->GetRunId(), "r0");
+    EXPECT_TRUE(manager->IsFirstLevel());
+    EXPECT_EQ(levelStarted, 1);
+    ASSERT_NE(manager->CurrentRunInstance(), nullptr);
+    ASSERT_NE(manager->TaskManager(), nullptr);
+    EXPECT_FALSE(manager->TaskManager()->GetTasks().empty());
+    // Screens and tutorial that are not there are reported, not faked.
+    EXPECT_TRUE(log.Contains("UI Not Exist HomeUiController", LogLevel::Error));
+
+    // The record lists the table's stations in order: no slots, no workers, level 0, and the
+    // first run has no parking entry.
+    const GamePref& pref = manager->GetGamePref();
+    const RunData* run = manager->GetCurrentRunData();
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(pref.handlerPrefDataList.size(), run->upgradableDataList.size());
+    for (size_t i = 0; i < run->upgradableDataList.size(); ++i) {
+        EXPECT_EQ(pref.handlerPrefDataList[i].type, run->upgradableDataList[i].requestType);
+        EXPECT_EQ(pref.handlerPrefDataList[i].handlerCount, 0);
+        EXPECT_EQ(manager->GetUpgradablePref(run->upgradableDataList[i].requestType)->currentLevel,
+                  0);
+        EXPECT_EQ(manager->GetWorkerCount(run->upgradableDataList[i].requestType), 0);
+    }
+    EXPECT_EQ(ParkEntries(pref), 0);
+    EXPECT_EQ(manager->GetClientCapacity(), 1);
+    EXPECT_EQ(manager->GetMiddlemanCount(), 1);
+    for (const auto& station : manager->CurrentRunInstance()->GetHandlerFactories()) {
+        EXPECT_TRUE(station->IsLocked()) << EnumName(station->GetCorrespondedRequest());
+    }
+}
+
+TEST_F(GameplayManagerTest, LaterRunsGetTheirParkingPlacesOnceAcrossRestarts) {
+    store.SetString(GameplayManager::RUN_ID_KEY, "r1");
+    for (int launch = 0; launch < 3; ++launch) {
+        ASSERT_TRUE(Launch().Init());
+        EXPECT_FALSE(manager->IsFirstLevel());
+        EXPECT_EQ(ParkEntries(manager->GetGamePref()), 1) << "launch " << launch;
+        const HandlerPrefData& park = manager->GetGamePref().handlerPrefDataList.back();
+        EXPECT_EQ(park.type, RequestType::Park);
+        EXPECT_EQ(park.handlerCount, GameplayManager::kParkHandlerCount);
+        EXPECT_TRUE(park.multiplierList.empty());
+        ASSERT_TRUE(store.HasKey(GameplayManager::RecordKey("r1")));
+        EXPECT_EQ(ParkEntries(Stored("r1")), 1) << "launch " << launch;
+    }
+    // The parking station's slots are all there: the initializer expected 40 of them.
+    clientsystem::HandlerFactory* park =
+        manager->CurrentRunInstance()->GetHandlerFactory(RequestType::Park);
+    ASSERT_NE(park, nullptr);
+    EXPECT_EQ(park->GetCount(), GameplayManager::kParkHandlerCount);
+}
+
+TEST_F(GameplayManagerTest, EverySetterReachesStorageAtOnce) {
+    ASSERT_TRUE(Launch().Init());
+    const RequestType first = manager->GetCurrentRunData()->upgradableDataList[0].requestType;
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        std::function<bool(const GamePref&)> stored;
+    };
+    const std::vector<Case> cases{
+        {"client capacity", [&] { manager->SetClientCapacity(4); },
+         [](const GamePref& p) { return p.clientCount == 4; }},
+        {"worker count", [&] { manager->SetWorkerCount(2, first); },
+         [&](const GamePref& p) { return p.manufacturerCountPairs[0].Value == 2; }},
+        {"middlemen", [&] { manager->SetMiddlemanCount(3); },
+         [](const GamePref& p) { return p.middleManCount == 3; }},
+        {"slots", [&] { manager->SetHandlerPref(first, 2); },
+         [](const GamePref& p) { return p.handlerPrefDataList[0].handlerCount == 2; }},
+        {"tasks", [&] { manager->SetTaskPref(TaskPref({"r0_task_00"})); },
+         [](const GamePref& p) { return p.taskPref.CompletedTasks.size() == 1; }},
+        {"walking", [&] { manager->MultiplyWorkerSpeed(2.0f); },
+         [](const GamePref& p) { return p.workerWalkingSpeed == 10.0f; }},
+        {"driving", [&] { manager->MultiplyCarSpeed(1.5f); },
+         [](const GamePref& p) { return p.carSpeed == 7.5f; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        // What a restart right now would find.
+        const platform::MemoryPreferenceStore saved = store.LastSaved();
+        const GamePref stored =
+            platform::Json::parse(saved.GetString(GameplayManager::RecordKey("r0")))
+                .get<GamePref>();
+        EXPECT_TRUE(c.stored(stored)) << c.name;
+    }
+    // A worker count for a station the record does not have changes nothing.
+    const int saves = store.SaveCount();
+    manager->SetWorkerCount(5, RequestType::BodyKit);
+    EXPECT_EQ(manager->GetWorkerCount(RequestType::BodyKit), 0);
+    EXPECT_EQ(store.SaveCount(), saves);
+}
+
+TEST_F(GameplayManagerTest, LevelsAndMultipliersFollowTheirRules) {
+    ASSERT_TRUE(Launch().Init());
+    const RunData& run = *manager->GetCurrentRunData();
+    const RequestType first = run.upgradableDataList[0].requestType;
+
+    // The level kind's pair gets the level; a kind without a pair gets (kind, 0) appended.
+    manager->SetUpgradablePref(first, UpgradeType::IncreasePrize, 3);
+    manager->SetUpgradablePref(first, UpgradeType::MultiplyYield, 4);
+    const UpgradablePref* levels = manager->GetUpgradablePref(first);
+    EXPECT_EQ(levels->currentLevel, 4);
+    EXPECT_EQ(levels->upgradePrefList[1], (Pair<UpgradeType, int>{UpgradeType::IncreasePrize, 3}));
+    EXPECT_EQ(levels->upgradePrefList.back(),
+              (Pair<UpgradeType, int>{UpgradeType::MultiplyYield, 0}));
+
+    EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, first), 1.0f);
+    EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::MultiplyCarSpeed, first), 1.0f);
+    EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, RequestType::Neon), 1.0f);
+    manager->SetPermanentMultiplier(UpgradeType::IncreasePrize, first, 2.0f);
+    manager->SetPermanentMultiplier(UpgradeType::IncreasePrize, first, 2.0f);
+    EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, first), 2.0f);
+
+    // Every station of the run at once, saved once.
+    const int saves = store.SaveCount();
+    manager->SetPermanentMultiplier(UpgradeType::DecreaseCooldown, RequestType::All, 0.75f);
+    EXPECT_EQ(store.SaveCount(), saves + 1);
+    for (const UpgradableData& station : run.upgradableDataList) {
+        EXPECT_EQ(
+            manager->GetPermanentMultiplier(UpgradeType::DecreaseCooldown, station.requestType),
+            0.75f);
+    }
+    // A new kind is appended to the list.
+    manager->SetPermanentMultiplier(UpgradeType::MultiplyYield, first, 3.0f);
+    EXPECT_EQ(manager->GetGamePref().handlerPrefDataList[0].multiplierList.back(),
+              (Pair<UpgradeType, float>{UpgradeType::MultiplyYield, 3.0f}));
+}
+
+TEST_F(GameplayManagerTest, ADamagedRecordIsKeptAsideAndTheRunStartsFromTheDefault) {
+    store.SetString(GameplayManager::RUN_ID_KEY, "r1");
+    store.SetString(GameplayManager::RecordKey("r1"), "{\"clientCount\": 3,");
+    LogCapture log;
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_TRUE(log.Contains("The progress record game_pref_key_r1 is damaged", LogLevel::Error));
+    EXPECT_EQ(store.GetString("game_pref_key_r1_damaged"), "{\"clientCount\": 3,");
+    EXPECT_EQ(manager->GetClientCapacity(), 1);
+
+    // A second damaged record does not overwrite the first one kept.
+    store.SetString(GameplayManager::RecordKey("r1"), "[]");
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_EQ(store.GetString("game_pref_key_r1_damaged"), "{\"clientCount\": 3,");
+    EXPECT_EQ(store.GetString("game_pref_key_r1_damaged_2"), "[]");
+}
+
+TEST_F(GameplayManagerTest, ARecordWithMissingKeysIsCompleted) {
+    store.SetString(GameplayManager::RecordKey("r0"), R"({"clientCount": 3, "carSpeed": 6.0})");
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_EQ(manager->GetClientCapacity(), 3);
+    EXPECT_EQ(manager->GetCarSpeed(), 6.0f);
+    EXPECT_EQ(manager->GetMiddlemanCount(), 1);
+    EXPECT_EQ(manager->GetGamePref().upgradablePrefs.size(),
+              manager->GetCurrentRunData()->upgradableDataList.size());
+}
+
+TEST_F(GameplayManagerTest, AnUnknownStoredRunStartsTheFirstRun) {
+    store.SetString(GameplayManager::RUN_ID_KEY, "r99");
+    LogCapture log;
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_EQ(manager->GetRunId(), "r0");
+    EXPECT_NE(manager->GetCurrentRunData(), nullptr);
+    EXPECT_TRUE(log.Contains("The stored run 'r99' is not in the game data", LogLevel::Warning));
+}
+
+TEST_F(GameplayManagerTest, AShippedUpgradeTableThatDoesNotParseStopsTheStart) {
+    resources.Override("CSVs/o0/r0_upgrades.csv",
+                       "Type,Unlock,Level,Cooldown,Cost,Prize,Events\nWashing,5,1,6,4,2,\n"
+                       ",,2,six,5,3,\n");
+    LogCapture log;
+    EXPECT_FALSE(Launch().Init());
+    EXPECT_TRUE(
+        log.Contains("CSVs/o0/r0_upgrades.csv:3:5: service seconds 'six'", LogLevel::Error));
+    EXPECT_EQ(manager->CurrentRunInstance(), nullptr);
+    EXPECT_EQ(levelStarted, 0);
+}
+
+TEST_F(GameplayManagerTest, SkipNextRunBuildsTheNextRunAFrameLaterWithStartCash) {
+    store.SetString(GameplayManager::RUN_ID_KEY, "r3");  // the last run of the last outer run
+    ASSERT_TRUE(Launch().Init());
+    Frames(2);
+    wallet.cash = foundation::IdleNumber(12345.0);
+    wallet.changes.clear();
+    const platform::Handle<gameplay::Run> old(manager->CurrentRunInstance());
+    ASSERT_NE(old.Get(), nullptr);
+
+    manager->SkipNextRun();
+    manager->SkipNextRun();  // a second press while switching changes nothing
+    EXPECT_TRUE(manager->IsSwitching());
+    EXPECT_EQ(manager->GetRunId(), "r3");
+    EXPECT_EQ(levelStarted, 1);
+    Frames(1);
+    EXPECT_EQ(old.Get(), nullptr);  // torn down and destroyed
+    EXPECT_FALSE(manager->IsSwitching());
+    EXPECT_EQ(manager->GetRunId(), "r0");  // wraps to the very first run
+    EXPECT_EQ(levelStarted, 2);
+    EXPECT_NE(manager->CurrentRunInstance(), nullptr);
+    EXPECT_TRUE(manager->IsFirstLevel());
+    EXPECT_EQ(wallet.cash, foundation::IdleNumber(6.0));
+    ASSERT_EQ(wallet.changes.size(), 2u);
+    EXPECT_EQ(wallet.changes[0].first, SourceType::Reset);
+    EXPECT_EQ(wallet.changes[0].second, foundation::IdleNumber(-12345.0));
+    EXPECT_EQ(wallet.changes[1].first, SourceType::Default);
+    EXPECT_EQ(wallet.changes[1].second, foundation::IdleNumber(6.0));
+    // The old run's record stays under its own key.
+    EXPECT_TRUE(store.HasKey(GameplayManager::RecordKey("r3")));
+
+    Frames(2);
+    manager->SkipNextRun();
+    Frames(1);
+    EXPECT_EQ(manager->GetRunId(), "r1");
+    EXPECT_EQ(ParkEntries(manager->GetGamePref()), 1);
+}
+
+}  // namespace
+}  // namespace carlot::gameplay
