@@ -27,8 +27,9 @@ constexpr int kBinades = 1024;
 constexpr double kDecadeBand = 1e-12;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-/* What normalisation needs to know about the numbers in [2^b, 2^(b+1)) (one binade). */
-struct Binade {
+/* What normalisation needs to know about the numbers in [2^b, 2^(b+1)) (one binade); one cache
+   line each, so a lookup is one shift and one line. */
+struct alignas(64) Binade {
     /* The power of ten inside the binade, if there is one (else infinity): below it the decade
        is `decade`, from it on decade + 1. */
     double threshold;
@@ -89,8 +90,13 @@ struct TenPowers {
         return power[static_cast<size_t>(k + kPowerLimit)];
     }
     double Inverse(int64_t k) const {
-        k = k < -kPowerLimit ? -kPowerLimit : (k > kPowerLimit ? kPowerLimit : k);
-        return inverse[static_cast<size_t>(k + kPowerLimit)];
+        // A branch rather than clamping: exponents of amounts that meet are rarely that far
+        // apart, and the clamp would lengthen every sum's chain of dependent steps.
+        uint64_t index = static_cast<uint64_t>(k + kPowerLimit);
+        if (index <= 2 * kPowerLimit) [[likely]] {
+            return inverse[index];
+        }
+        return k < 0 ? inverse.front() : inverse.back();
     }
 };
 
@@ -198,28 +204,38 @@ IdleNumber NotANumber() {
 
 /* The same normalisation, quick for the common case: a mantissa of at least 1 that lies clear of
    every power of ten, so trunc(log10) is read off its binade. Within [1, 10) dividing by 10^0
-   changes nothing, so there is no branch on the size of the mantissa. Everything else goes the
-   full way. */
-[[gnu::always_inline]] inline IdleNumber Normalised(double m, int64_t e) {
+   changes nothing, so there is no branch on the size of the mantissa. False for everything else
+   (zero, negative, below 1, not finite, near a power of ten, exponent out of range), which
+   callers send the full way. */
+[[gnu::always_inline]] inline bool NormalisedQuickly(double m, int64_t e, IdleNumber& out) {
     // Positive, at least 1 and finite: the biased binary exponent is 1023 to 2046.
     uint64_t b = (std::bit_cast<uint64_t>(m) >> 52) - 1023;
     if (b >= kBinades) [[unlikely]] {
-        return NormalisedInFull(m, e);
+        return false;
     }
     const Binade& binade = Powers().binades[b];
     size_t upper = UpperDecade(binade, m);
     int64_t exponent = e + binade.decade + static_cast<int64_t>(upper);
     bool fits = (exponent >= INT_MIN) & (exponent <= INT_MAX);
     if (!(ClearOfPowers(binade, m) & fits)) [[unlikely]] {
-        return NormalisedInFull(m, e);
+        return false;
     }
-    // Both quotients, then a choice by mask: the divisions need not wait for the comparison,
-    // and a branch on the mantissa would be mispredicted half of the time.
-    uint64_t low = std::bit_cast<uint64_t>(m / binade.divisor[0]);
-    uint64_t high = std::bit_cast<uint64_t>(m / binade.divisor[1]);
+    // The divisor chosen by mask: a branch on the mantissa would be mispredicted half of the
+    // time.
+    uint64_t low = std::bit_cast<uint64_t>(binade.divisor[0]);
+    uint64_t high = std::bit_cast<uint64_t>(binade.divisor[1]);
     uint64_t pick = uint64_t{0} - upper;
-    return IdleNumber(std::bit_cast<double>((high & pick) | (low & ~pick)),
-                      static_cast<int>(exponent));
+    out = IdleNumber(m / std::bit_cast<double>((high & pick) | (low & ~pick)),
+                     static_cast<int>(exponent));
+    return true;
+}
+
+IdleNumber Normalised(double m, int64_t e) {
+    IdleNumber result;
+    if (NormalisedQuickly(m, e, result)) {
+        return result;
+    }
+    return NormalisedInFull(m, e);
 }
 
 /* A finite number as sign × mantissa in [1, 10) × 10^exponent, with a wide exponent. */
@@ -281,14 +297,27 @@ bool OneIsZero(const IdleNumber& a, const IdleNumber& b) {
     return a.IsZero() != b.IsZero();
 }
 
-/* Where a sum or difference came out zero or beyond the double range: a plain zero (two equal
-   amounts) is normalised as usual, the rest is computed the wide way. */
+/* A sum or difference (mantissa m with exponent e, as computed) that the quick normalisation
+   does not take. A zero that only cancels two equal amounts, and any other finite result, is
+   normalised the full way; a result beyond the double range, or a non-zero operand lost to a zero
+   with a far exponent, is computed the wide way. */
 [[gnu::noinline]] IdleNumber SumAtTheEdges(const IdleNumber& a, const IdleNumber& b, int bSign,
                                            double m, int e) {
-    if (std::isfinite(m) && !OneIsZero(a, b)) {
+    if (std::isfinite(m) && !(m == 0.0 && OneIsZero(a, b))) {
         return NormalisedInFull(m, e);
     }
     return WideSum(a, b, bSign);
+}
+
+/* The same for products and quotients: division by zero, operands that are no numbers and
+   results beyond the double range go the wide way. */
+[[gnu::noinline]] IdleNumber ProductAtTheEdges(const IdleNumber& a, const IdleNumber& b,
+                                               bool divide, double m, int64_t e) {
+    bool plain = std::isfinite(m) && (!divide || (!b.IsZero() && b.IsValid()));
+    if (plain) {
+        return NormalisedInFull(m, e);
+    }
+    return WideProduct(a, b, divide);
 }
 
 bool IsUnitMantissa(double m) {
@@ -584,35 +613,42 @@ bool IdleNumber::IsValid() const {
 IdleNumber IdleNumber::Add(const IdleNumber& a, const IdleNumber& b) {
     // Equal exponents need no case of their own: 1 / 10^0 is exactly 1.
     double m = a.m_value + b.m_value * Powers().Inverse(int64_t{a.m_exponent} - b.m_exponent);
-    if (!(std::fabs(m) <= DBL_MAX) || m == 0.0) [[unlikely]] {
-        return SumAtTheEdges(a, b, 1, m, a.m_exponent);
+    IdleNumber result;
+    if (NormalisedQuickly(m, a.m_exponent, result)) [[likely]] {
+        return result;
     }
-    return Normalised(m, a.m_exponent);
+    return SumAtTheEdges(a, b, 1, m, a.m_exponent);
 }
 
 IdleNumber IdleNumber::Sub(const IdleNumber& a, const IdleNumber& b) {
     double m = a.m_value * Powers().Inverse(int64_t{b.m_exponent} - a.m_exponent) - b.m_value;
-    if (!(std::fabs(m) <= DBL_MAX) || m == 0.0) [[unlikely]] {
-        return SumAtTheEdges(a, b, -1, m, b.m_exponent);
+    IdleNumber result;
+    if (NormalisedQuickly(m, b.m_exponent, result)) [[likely]] {
+        return result;
     }
-    return Normalised(m, b.m_exponent);
+    return SumAtTheEdges(a, b, -1, m, b.m_exponent);
 }
 
 IdleNumber IdleNumber::Mul(const IdleNumber& a, const IdleNumber& b) {
     double m = a.m_value * b.m_value;
-    if (!(std::fabs(m) <= DBL_MAX)) [[unlikely]] {
-        return WideProduct(a, b, false);
+    int64_t e = int64_t{a.m_exponent} + b.m_exponent;
+    IdleNumber result;
+    if (NormalisedQuickly(m, e, result)) [[likely]] {
+        return result;
     }
-    return Normalised(m, int64_t{a.m_exponent} + b.m_exponent);
+    return ProductAtTheEdges(a, b, false, m, e);
 }
 
 IdleNumber IdleNumber::Div(const IdleNumber& a, const IdleNumber& b) {
+    // Division by zero or by a number that is none never gives a mantissa of 1 or more that is
+    // finite, except for an infinite dividend, which the quick way rejects as well.
     double m = a.m_value / b.m_value;
-    if (b.m_value == 0.0 || !(std::fabs(m) <= DBL_MAX) || !(std::fabs(b.m_value) <= DBL_MAX))
-        [[unlikely]] {
-        return WideProduct(a, b, true);
+    int64_t e = int64_t{a.m_exponent} - b.m_exponent;
+    IdleNumber result;
+    if (NormalisedQuickly(m, e, result)) [[likely]] {
+        return result;
     }
-    return Normalised(m, int64_t{a.m_exponent} - b.m_exponent);
+    return ProductAtTheEdges(a, b, true, m, e);
 }
 
 int IdleNumber::CompareTo(const IdleNumber& other) const {
@@ -657,7 +693,9 @@ void from_json(const platform::Json& json, IdleNumber& number) {
     double value = 0.0;
     int exponent = 0;
     if (auto it = json.find("m_value"); it != json.end()) {
-        value = it->get<double>();
+        // JSON has no NaN or infinity and writes them as null: read back as NaN, which
+        // IsValid() reports, rather than as an amount.
+        value = it->is_null() ? std::numeric_limits<double>::quiet_NaN() : it->get<double>();
     }
     if (auto it = json.find("m_exponent"); it != json.end()) {
         if (it->is_number_float()) {

@@ -114,7 +114,9 @@ private:
 };
 
 /* Stored form: {"m_value": mantissa, "m_exponent": exponent}, in that order. A missing key reads
-   as 0; an exponent beyond the int range is clamped. */
+   as 0; an exponent beyond the int range is clamped; a null mantissa (JSON's way of writing a NaN
+   or infinite one) reads as NaN, so `IsValid()` rejects it. A key of another type throws
+   platform::Json::type_error, as for every other record. */
 void to_json(platform::Json& json, const IdleNumber& number);
 void from_json(const platform::Json& json, IdleNumber& number);
 

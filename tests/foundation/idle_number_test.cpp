@@ -658,6 +658,11 @@ TEST(IdleNumberTest, JsonReadingToleratesMissingKeysAndWideExponents) {
         EXPECT_TRUE(SameNumber(platform::Json::parse(c.json).get<IdleNumber>(), c.m, c.e))
             << c.json;
     }
+    // A mantissa that was no number is written as null and read back as no number.
+    const IdleNumber broken(std::numeric_limits<double>::quiet_NaN(), 2);
+    IdleNumber reread = platform::Json::parse(platform::Json(broken).dump()).get<IdleNumber>();
+    EXPECT_FALSE(reread.IsValid());
+    EXPECT_EQ(reread.Exponent(), 2);
     // A field of the wrong type is an error like in every other record.
     EXPECT_THROW(platform::Json::parse(R"({"m_value":"many"})").get<IdleNumber>(),
                  platform::Json::type_error);
