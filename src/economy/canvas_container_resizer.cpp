@@ -1,0 +1,75 @@
+#include "economy/canvas_container_resizer.h"
+
+#include <algorithm>
+
+namespace carlot::economy {
+
+void CanvasContainerResizer::UpdateCanvasScale(bool state) {
+    _rect.top = state ? OffsetTop : 0.0f;
+    _rect.bottom = state ? OffsetBottom : 0.0f;
+}
+
+void CanvasContainerResizer::Start() {
+    if (CanvasContainerResizerManager* manager = CanvasContainerResizerManager::Instance()) {
+        manager->RegisterCanvasResizer(this);
+    }
+}
+
+void CanvasContainerResizer::OnDestroy() {
+    if (CanvasContainerResizerManager* manager = CanvasContainerResizerManager::Instance()) {
+        manager->UnRegisterCanvasResizer(this);
+    }
+}
+
+void CanvasContainerResizerManager::Awake() {
+    if (CanvasContainerResizerManager* existing = _instance.Get();
+        existing != nullptr && existing != this) {
+        GetScene().Destroy(this);
+        return;
+    }
+    _instance = this;
+    for (CanvasContainerResizer* resizer : GetScene().FindObjectsOfType<CanvasContainerResizer>()) {
+        _resizers.emplace_back(resizer);
+    }
+}
+
+void CanvasContainerResizerManager::OnDestroy() {
+    if (_instance.Get() == this) {
+        _instance.Reset();
+    }
+}
+
+void CanvasContainerResizerManager::UpdateCanvasScales(bool state) {
+    _bannerEnable = state;
+    for (CanvasContainerResizer* resizer : Resizers()) {
+        resizer->UpdateCanvasScale(state);
+    }
+}
+
+void CanvasContainerResizerManager::RegisterCanvasResizer(CanvasContainerResizer* resizer) {
+    if (resizer == nullptr) {
+        return;
+    }
+    const bool known = std::any_of(_resizers.begin(), _resizers.end(),
+                                   [resizer](const auto& h) { return h.Get() == resizer; });
+    if (!known) {
+        _resizers.emplace_back(resizer);
+    }
+    resizer->UpdateCanvasScale(_bannerEnable);
+}
+
+void CanvasContainerResizerManager::UnRegisterCanvasResizer(CanvasContainerResizer* resizer) {
+    std::erase_if(_resizers, [resizer](const auto& h) { return !h || h.Get() == resizer; });
+}
+
+std::vector<CanvasContainerResizer*> CanvasContainerResizerManager::Resizers() const {
+    std::vector<CanvasContainerResizer*> live;
+    for (const auto& handle : _resizers) {
+        if (CanvasContainerResizer* resizer = handle.Get()) {
+            live.push_back(resizer);
+        }
+    }
+    return live;
+}
+
+}  // namespace carlot::economy
