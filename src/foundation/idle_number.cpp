@@ -220,13 +220,9 @@ IdleNumber NotANumber() {
     if (!(ClearOfPowers(binade, m) & fits)) [[unlikely]] {
         return false;
     }
-    // The divisor chosen by mask: a branch on the mantissa would be mispredicted half of the
+    // The divisor picked by index: a branch on the mantissa would be mispredicted half of the
     // time.
-    uint64_t low = std::bit_cast<uint64_t>(binade.divisor[0]);
-    uint64_t high = std::bit_cast<uint64_t>(binade.divisor[1]);
-    uint64_t pick = uint64_t{0} - upper;
-    out = IdleNumber(m / std::bit_cast<double>((high & pick) | (low & ~pick)),
-                     static_cast<int>(exponent));
+    out = IdleNumber(m / binade.divisor[upper], static_cast<int>(exponent));
     return true;
 }
 
