@@ -140,9 +140,9 @@ inline std::optional<traffic::RoadNetwork> BuildLotRoads(const parking::LotLayou
         float backX =
             centre.x < aisleX ? centre.x - station.size.x * 0.5f : centre.x + station.size.x * 0.5f;
         network.obstacles.emplace_back(at(backX, centre.z - station.size.y * 0.5f),
-                                       at(backX, centre.z + station.size.y * 0.5f), 0.3f);
+                                       at(backX, centre.z + station.size.y * 0.5f), 0.25f);
     }
-    network.obstacles.emplace_back(at(maxX, entranceZ + 1.5f), at(maxX, exitZ - 1.5f), 0.3f);
+    network.obstacles.emplace_back(at(maxX, entranceZ + 1.5f), at(maxX, exitZ - 1.5f), 0.25f);
     return network;
 }
 
