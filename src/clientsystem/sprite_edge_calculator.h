@@ -7,8 +7,8 @@
 
 namespace carlot::clientsystem {
 
-/* Picks the corner of a lot's floor sprite where the unlock marker floats: the corner farthest
-   into the lot (toward the lot's outer side and the far end). */
+/* Picks the corner of a lot's floor sprite where the unlock marker floats: the corner on the
+   side toward the lot's middle (x = 0) at the far end (largest z). */
 class SpriteEdgeCalculator : public platform::Component {
 public:
     /* Size of the sprite shown on this object, in its local x/y plane. */

@@ -141,7 +141,15 @@ void Run::Init(IPrefDataGetter* getter, IPrefDataSetter* setter) {
         _handlerInitializer.Initialize(_handlerGenerator, getter->GetHandlerPref());
     }
 
-    // 11. Stations: lock state, slot listener, stored workers.
+    // 11. Stations: lock state, slot listener, stored workers. Every stored count is read
+    // before any worker is made: each new worker writes the counts of all stations, which
+    // would otherwise wipe the stored workers of the stations after it.
+    std::vector<int> storedWorkers;
+    for (const auto& station : *_handlerFactories) {
+        storedWorkers.push_back(
+            getter != nullptr ? getter->GetWorkerCount(station->GetCorrespondedRequest()) : 0);
+    }
+    size_t stationIndex = 0;
     for (const auto& station : *_handlerFactories) {
         station->Init();
         clientsystem::HandlerFactory* raw = station.get();
@@ -150,8 +158,7 @@ void Run::Init(IPrefDataGetter* getter, IPrefDataSetter* setter) {
             [this, raw](clientsystem::IFactory<clientsystem::Handler>*,
                         clientsystem::Handler* handler) { OnSlotAdded(*raw, handler); },
             kSlotAddedTag);
-        const int workers =
-            getter != nullptr ? getter->GetWorkerCount(station->GetCorrespondedRequest()) : 0;
+        const int workers = storedWorkers[stationIndex++];
         for (int i = 0; i < workers && _manufacturerGenerator != nullptr; ++i) {
             _manufacturerGenerator->Generate(station->GetCorrespondedRequest());
         }

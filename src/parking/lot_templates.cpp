@@ -7,6 +7,7 @@
 
 #include "clientsystem/handler_parent.h"
 #include "clientsystem/sprite_edge_calculator.h"
+#include "foundation/singletons.h"
 #include "gameplay/run.h"
 #include "gameplay/run_asset_data.h"
 #include "parking/click_listener.h"
@@ -27,6 +28,7 @@
 #include "platform/particles.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "traffic/traffic_manager.h"
 
 namespace carlot::parking {
 
@@ -170,6 +172,19 @@ void BuildRun(platform::GameObject& root, const LotLayout& layout,
         slots->m_handlers.push_back(std::move(pair));
     }
 
+    // The roads of this lot, on the run object so the active run's network is the one found.
+    auto* traffic = root.AddComponent<traffic::TrafficManager>();
+    if (options.loadRoads) {
+        const platform::Resources& resources = foundation::DataAssetResources();
+        const std::string roads = RoadsName(layout.runId);
+        if (resources.Exists(roads)) {
+            traffic->LoadNetwork(resources, roads);
+        } else {
+            platform::Log::Error("The run " + layout.runId + " has no road network (" + roads +
+                                 "); its vehicles find no route.");
+        }
+    }
+
     root.AddComponent<ManufacturerGenerator>();
     auto* receivers = root.AddComponent<MiddlemanGenerator>();
     platform::GameObject* gathering = PlacedChild(
@@ -198,6 +213,10 @@ void BuildRun(platform::GameObject& root, const LotLayout& layout,
 
 std::string RunTemplateName(const std::string& runId) {
     return "run_" + runId;
+}
+
+std::string RoadsName(const std::string& runId) {
+    return "runs/" + runId + "/roads.json";
 }
 
 void RegisterActorTemplates(platform::Scene& scene) {

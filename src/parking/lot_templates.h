@@ -31,6 +31,9 @@ struct LotTemplateOptions {
     std::function<clientsystem::IClientGenerator*(platform::GameObject& root,
                                                   const LotLayout& layout)>
         addClientGenerator;
+    /* Loads the run's road network ("runs/<runId>/roads.json" of the data folder) into the
+       traffic manager on the run object. Off: the traffic manager starts without ways. */
+    bool loadRoads = true;
 };
 
 /* "run_<runId>": the level template of a run. */
@@ -39,10 +42,13 @@ std::string RunTemplateName(const std::string& runId);
 /* The templates of the client figure, the receiver, the station worker, the gift box and the
    unit header. */
 void RegisterActorTemplates(platform::Scene& scene);
+/* The resource name of a run's road network. */
+std::string RoadsName(const std::string& runId);
+
 /* The level template of one run (named `templateName`, else "run_<runId>"): a Run with its
-   four generators, the layout's points, one lot area per station with its slots (parking
-   places for Park), and the walkable surface, which the template registers in the scene's
-   services when it is built. */
+   four generators and the run's traffic manager, the layout's points, one lot area per station with
+   its slots (parking places for Park), and the walkable surface, which the template registers in
+   the scene's services when it is built. */
 void RegisterRunTemplate(platform::Scene& scene, const LotLayout& layout,
                          const LotTemplateOptions& options = {},
                          const std::string& templateName = "");

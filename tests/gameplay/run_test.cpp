@@ -132,22 +132,24 @@ TEST(RunTest, OnTheFirstLevelStationsAppearWithTheFirstCarInLine) {
     EXPECT_EQ(foundation::EventSystemManager::ListenerCount(foundation::EventId::CarGetInLine), 0u);
 }
 
-TEST(RunTest, StartUpWritesOnlyTheStationWorkersToTheRecord) {
+TEST(RunTest, StartUpWritesOnlyTheStationWorkersAndKeepsEveryStationsWorkers) {
     FixtureStation washing = Service(RequestType::Washing, 2, 1.0f, 10.0f);
     washing.storedWorkers = 2;
     FixtureLot lot(FixtureLotSpec{
         {Park(2, 2), washing, Service(RequestType::Gas, 1, 1.0f, 5.0f)}, false, false, 2, 0});
     // Receivers (step 7) and stored slots (step 10) come before the listeners: no writes.
-    // Every stored worker writes the worker count of every station.
-    std::vector<std::string> expected;
-    for (int made = 1; made <= 3; ++made) {
-        const int washers = std::min(made, 2);
-        const int gas = made > 2 ? 1 : 0;
-        expected.push_back("workers Washing " + std::to_string(washers));
-        expected.push_back("workers Gas " + std::to_string(gas));
-    }
+    // Every stored worker writes the worker count of every station, in station order.
+    const std::vector<std::string> expected = {"workers Washing 1", "workers Gas 0",
+                                               "workers Washing 2", "workers Gas 0",
+                                               "workers Washing 2", "workers Gas 1"};
     EXPECT_EQ(lot.prefs.writes, expected);
-    EXPECT_EQ(lot.Manager().GetWorkerFactory().GetMiddlemanCount(), 2);
+    // The Gas worker stored before the start is made although the Washing workers wrote a
+    // Gas count of 0 first.
+    clientsystem::WorkerFactory& workers = lot.Manager().GetWorkerFactory();
+    EXPECT_EQ(workers.GetManufacturerCount(RequestType::Washing), 2);
+    EXPECT_EQ(workers.GetManufacturerCount(RequestType::Gas), 1);
+    EXPECT_EQ(lot.prefs.GetWorkerCount(RequestType::Gas), 1);
+    EXPECT_EQ(workers.GetMiddlemanCount(), 2);
 }
 
 TEST(RunTest, SlotInitializerSumsRepeatedEntries) {
@@ -202,7 +204,9 @@ TEST(RunTest, GeneratorInitializerCountsUpToItsTarget) {
 TEST(RunTest, LevelChangesAfterStartAreWrittenPerYieldKind) {
     FixtureLot lot(
         FixtureLotSpec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
-    EXPECT_TRUE(lot.prefs.writes.empty());  // the stored level is set before anyone listens
+    // The stored level is set before anyone listens: only the stored worker wrote.
+    EXPECT_EQ(lot.prefs.writes, (std::vector<std::string>{"workers Washing 1"}));
+    lot.prefs.writes.clear();
     lot.Station(RequestType::Washing)->GetRuntimeUpgradableData()->SetInGameCurrentIndex(1);
     EXPECT_EQ(lot.prefs.writes, (std::vector<std::string>{"level Washing DecreaseCooldown 1",
                                                           "level Washing IncreasePrize 1"}));

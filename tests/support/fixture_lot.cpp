@@ -2,9 +2,14 @@
 
 #include "foundation/delayed_action_runner.h"
 #include "foundation/event_system_manager.h"
+#include "foundation/singletons.h"
+#include "parking/client_with_car_generator.h"
 #include "parking/handler_generator.h"
 #include "parking/lot_templates.h"
+#include "parking/vehicle_templates.h"
 #include "platform/log.h"
+#include "support/fixture_roads.h"
+#include "vehicle_looks/vehicle_config.h"
 
 namespace carlot::test {
 
@@ -277,10 +282,36 @@ FixtureLot::FixtureLot(FixtureLotSpec fixtureSpec)
     scene.Services().Own<parking::TemplateBaseSo>(std::move(templates));
     scene.CreateObject("delayed_actions")->AddComponent<foundation::DelayedActionRunner>();
 
-    layout = MakeLayout(spec);
+    layout = spec.layout ? *spec.layout : MakeLayout(spec);
     parking::RegisterActorTemplates(scene);
     parking::LotTemplateOptions options;
-    options.addClientGenerator = [this](platform::GameObject& root, const parking::LotLayout& lot) {
+    options.loadRoads = false;
+    if (spec.realVehicles) {
+        const platform::Resources& resources = foundation::DataAssetResources();
+        parking::RegisterVehicleTemplates(scene, resources);
+        auto* list = scene.GetService<parking::TemplateBaseSo>();
+        list->VehicleTemplate = parking::kVehicleTemplate;
+        std::string error;
+        if (auto configs =
+                vehicle_looks::LoadVehicleConfigs(resources, parking::kVehicleLookFile, error)) {
+            for (auto& config : *configs) {
+                list->VehicleConfigs.push_back(
+                    std::make_shared<const vehicle_looks::VehicleConfig>(std::move(config)));
+            }
+        } else {
+            platform::Log::Error("fixture lot: " + error);
+        }
+    }
+    options.addClientGenerator =
+        [this](platform::GameObject& root,
+               const parking::LotLayout& lot) -> clientsystem::IClientGenerator* {
+        if (spec.realVehicles) {
+            auto* generator = root.AddComponent<parking::ClientWithCarGenerator>();
+            generator->clientSpawnPoint = root.FindChild("client_spawn");
+            generator->clientQueuePoint = root.FindChild("client_queue");
+            generator->clientExitPoint = root.FindChild("client_exit");
+            return generator;
+        }
         auto* generator = root.AddComponent<InstantClientGenerator>();
         generator->spawn = lot.clientSpawnPoint.position;
         generator->queue = lot.clientQueuePoint.position;
@@ -335,6 +366,14 @@ void FixtureLot::Build() {
     generator->Init(&prefs, &prefs);
     generator->Generate();
     run = generator->Instance();
+    if (run != nullptr && spec.realVehicles) {
+        std::string error;
+        if (auto roads = BuildLotRoads(layout, error)) {
+            run->GetComponent<traffic::TrafficManager>()->SetNetwork(std::move(*roads));
+        } else {
+            platform::Log::Error("fixture lot: " + error);
+        }
+    }
     if (run != nullptr && run->GetRequestServiceManager() != nullptr) {
         run->GetRequestServiceManager()->OnSingleLoopCompleted().Add(
             &_listener, [this](clientsystem::IClient*) { ++_finished; });

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,12 @@ struct FixtureLotSpec {
     uint64_t seed = 1;
     /* Build the run in the constructor. */
     bool build = true;
+    /* Real client vehicles: the vehicle client generator, the shipped vehicle looks and the
+       road network the lot road generator derives from the layout. */
+    bool realVehicles = false;
+    /* The lot to build instead of the row of stations (real vehicles need a portrait lot such
+       as a shipped layout); `stations` then gives the upgrade data and stored counts. */
+    std::optional<parking::LotLayout> layout;
 };
 
 /* A small headless lot: a row of station lots with pre-placed slots, a gathering point and a
@@ -243,6 +250,7 @@ public:
     parking::LotLayout layout;
     std::unique_ptr<gameplay::RunGenerator> generator;
     gameplay::Run* run = nullptr;
+    /* The instant client generator (none with real vehicles). */
     InstantClientGenerator* clients = nullptr;
 
     void RunSeconds(double seconds) { driver.RunSeconds(seconds); }

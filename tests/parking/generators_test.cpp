@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "clientsystem/handler.h"
+#include "clientsystem/handler_factory.h"
+#include "parking/handler_generator.h"
+#include "parking/middleman_generator.h"
+#include "parking/request_receiver.h"
+#include "platform/log.h"
+#include "support/fixture_lot.h"
+
+namespace carlot::test {
+namespace {
+
+FixtureStation Washing(int slots, int stored) {
+    return FixtureStation{RequestType::Washing, slots, stored, 0};
+}
+
+TEST(HandlerGeneratorTest, SwitchOnWrapsAroundAndAnnouncesTheFirstSlotAgain) {
+    FixtureLotSpec spec{{Washing(3, 0)}};
+    spec.capacity = 0;
+    spec.receivers = 0;
+    FixtureLot lot(spec);
+    auto* slots = dynamic_cast<parking::HandlerGenerator*>(lot.run->HandlerGenerator());
+    ASSERT_NE(slots, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(lot.Slot(RequestType::Washing, i)->GetGameObject().IsActiveSelf());
+    }
+    std::vector<clientsystem::Handler*> announced;
+    platform::Object owner;
+    slots->OnGenerated().Add(&owner, [&](clientsystem::IGenerator<clientsystem::Handler>* sender,
+                                         clientsystem::Handler* slot) {
+        EXPECT_EQ(sender, slots);
+        announced.push_back(slot);
+    });
+    for (int i = 0; i < 4; ++i) {
+        clientsystem::Handler* next = slots->GetNextHandler(RequestType::Washing);
+        slots->Generate(RequestType::Washing, false);
+        ASSERT_EQ(announced.size(), static_cast<size_t>(i + 1));
+        EXPECT_EQ(announced.back(), next);  // GetNextHandler names the slot Generate takes
+        EXPECT_TRUE(next->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(next->IsBusy());  // not new: usable at once
+    }
+    clientsystem::Handler* first = lot.Slot(RequestType::Washing, 0);
+    EXPECT_EQ(announced,
+              (std::vector<clientsystem::Handler*>{first, lot.Slot(RequestType::Washing, 1),
+                                                   lot.Slot(RequestType::Washing, 2), first}));
+    EXPECT_EQ(slots->GetCounter(RequestType::Washing), 4);
+    // The station lists the first slot twice.
+    EXPECT_EQ(lot.Station(RequestType::Washing)->GetCount(), 4);
+}
+
+TEST(HandlerGeneratorTest, KindQueriesAndMissingKinds) {
+    FixtureStation ordered = Washing(2, 1);
+    ordered.overrideOrder = true;
+    FixtureLotSpec spec{{FixtureStation{RequestType::Park, 2, 2, 0, false}, ordered}};
+    spec.capacity = 0;
+    FixtureLot lot(spec);
+    clientsystem::IHandlerGenerator* slots = lot.run->HandlerGenerator();
+    EXPECT_EQ(slots->GetAllTypes(),
+              (std::vector<RequestType>{RequestType::Park, RequestType::Washing}));
+    EXPECT_TRUE(slots->ShouldFindByOrder(RequestType::Washing));
+    EXPECT_FALSE(slots->ShouldFindByOrder(RequestType::Park));
+    EXPECT_EQ(slots->GetClientType(RequestType::Washing), ClientType::All);
+    EXPECT_NE(slots->GetHandlerParent(RequestType::Park), nullptr);
+    EXPECT_EQ(slots->GetHandlerParent(RequestType::Neon), nullptr);
+    EXPECT_EQ(slots->GetNextHandler(RequestType::Neon), nullptr);
+    platform::LogCapture log;
+    slots->Generate(RequestType::Neon, true);
+    EXPECT_TRUE(log.Contains("no slot of the station Neon", platform::LogLevel::Error));
+    // A kind that uses its slots in order: the first free one, however far.
+    clientsystem::Handler* first = lot.Slot(RequestType::Washing, 0);
+    slots->Generate(RequestType::Washing, false);
+    clientsystem::Handler* second = lot.Slot(RequestType::Washing, 1);
+    EXPECT_EQ(lot.Station(RequestType::Washing)
+                  ->GetAppropriateHandler(second->GetGameObject().GetPosition()),
+              first);
+}
+
+TEST(MiddlemanGeneratorTest, ReceiversGatherAroundThePointAndOnlyTheFirstIsTheManager) {
+    FixtureLotSpec spec{{Washing(1, 1)}};
+    spec.capacity = 0;
+    spec.receivers = 3;
+    FixtureLot lot(spec);
+    auto receivers = lot.scene.FindObjectsOfType<parking::RequestReceiver>();
+    ASSERT_EQ(receivers.size(), 3u);
+    const glm::vec3 gathering = lot.layout.gatheringPoint.position;
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        SCOPED_TRACE(i);
+        parking::RequestReceiver* receiver = receivers[i];
+        EXPECT_LE(glm::distance(receiver->GetGameObject().GetPosition(), gathering),
+                  parking::MiddlemanGenerator::kSpread + 1e-4f);
+        EXPECT_EQ(receiver->GatheringPos(), gathering);
+        EXPECT_EQ(receiver->m_bodyFilter->GetTag(), i == 0 ? "manager_body" : "receiver_body");
+        EXPECT_EQ(receiver->m_hatFilter->GetTag(), i == 0 ? "manager_hat" : "receiver_hat");
+        EXPECT_FALSE(receiver->IsBusy());
+        EXPECT_TRUE(receiver->m_particle->IsActiveSelf());  // free indicator
+    }
+}
+
+TEST(ManufacturerGeneratorTest, WorkersServeTheirKindFromTheOriginOrAPlace) {
+    FixtureLotSpec spec{{Washing(1, 1)}};
+    spec.capacity = 0;
+    spec.stations[0].storedWorkers = 1;
+    FixtureLot lot(spec);
+    auto* workers = lot.run->ManufacturerGenerator();
+    workers->Generate(RequestType::Gas, glm::vec3(3.0f, 0.0f, 2.0f));
+    const auto& all = lot.Manager().GetWorkerFactory().GetAll();
+    std::vector<std::pair<RequestType, glm::vec3>> seen;
+    for (clientsystem::IWorker* worker : all) {
+        if (auto* m = dynamic_cast<clientsystem::IManufacturer*>(worker)) {
+            seen.emplace_back(m->GetRequestType(), m->GetWorldData().pos);
+        }
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, RequestType::Washing);
+    EXPECT_EQ(seen[0].second, glm::vec3(0.0f));
+    EXPECT_EQ(seen[1].first, RequestType::Gas);
+    EXPECT_EQ(seen[1].second, glm::vec3(3.0f, 0.0f, 2.0f));
+}
+
+TEST(GeneratorsTest, MissingTemplatesAreLoggedAndNothingIsMade) {
+    FixtureLotSpec spec{{Washing(1, 1)}};
+    spec.capacity = 0;
+    spec.receivers = 0;
+    FixtureLot lot(spec);
+    auto* templates = lot.scene.GetService<parking::TemplateBaseSo>();
+    templates->middlemanTemplates = {"no_such_template"};
+    templates->manufacturerTemplates.clear();
+    platform::LogCapture log;
+    lot.run->MiddleManGenerator()->Generate();
+    lot.run->ManufacturerGenerator()->Generate(RequestType::Washing);
+    EXPECT_TRUE(log.Contains("no_such_template", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("no manufacturer template", platform::LogLevel::Error));
+    EXPECT_TRUE(lot.Manager().GetWorkerFactory().GetAll().empty());
+}
+
+}  // namespace
+}  // namespace carlot::test
