@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 #include "foundation/idle_number_formatter.h"
 #include "platform/log.h"
@@ -636,8 +637,8 @@ IdleNumber IdleNumber::Mul(const IdleNumber& a, const IdleNumber& b) {
 }
 
 IdleNumber IdleNumber::Div(const IdleNumber& a, const IdleNumber& b) {
-    // Division by zero or by a number that is none never gives a mantissa of 1 or more that is
-    // finite, except for an infinite dividend, which the quick way rejects as well.
+    // Division by zero and operands that are no numbers give zero, infinity or NaN here, none
+    // of which the quick way takes, so they all reach the edge handling.
     double m = a.m_value / b.m_value;
     int64_t e = int64_t{a.m_exponent} - b.m_exponent;
     IdleNumber result;

@@ -134,13 +134,18 @@ TEST(IdleNumberTest, NormalizeBringsMantissasIntoNormalForm) {
         int e;
     };
     const Case cases[] = {
-        {IdleNumber(250, 0), 2.5, 2},   {IdleNumber(150, 1), 1.5, 3}, {IdleNumber(0.05, 3), 5.0, 1},
+        {IdleNumber(250, 0), 2.5, 2},    // as parsed from "250"
+        {IdleNumber(150, 1), 1.5, 3},    // as parsed from "150E1"
+        {IdleNumber(0.05, 3), 5.0, 1},   // below 1 with an exponent moves up
         {IdleNumber(0.5, 0), 0.5, 0},    // below 1 with exponent 0 is normal
         {IdleNumber(-5, 2), -500.0, 0},  // a negative value moves down to exponent 0
         {IdleNumber(0.001, 2), 0.1, 0},  // the exponent reaches 0 first
         {IdleNumber(0, 7), 0.0, 0},      // zero is 0 with exponent 0
+        {IdleNumber(-0.0, 3), 0.0, 0},   // whatever its sign
         {IdleNumber(0.5, -3), 0.5, -3},  // negative exponents are only moved up from >= 10
-        {IdleNumber(3, -5), 3.0, -5},   {IdleNumber(2.5, 4), 2.5, 4},
+        {IdleNumber(3, -5), 3.0, -5},    // normal already
+        {IdleNumber(2.5, 4), 2.5, 4},    // normal already
+        {IdleNumber(150, INT_MAX), IdleNumber::MaxValue().Value(), INT_MAX},  // saturates
     };
     for (const Case& c : cases) {
         IdleNumber copy = c.input;
