@@ -16,7 +16,14 @@ namespace carlot::ui {
 /* The screen registry: finds each screen by its type. Screens are always-present scene objects
    below `m_canvasParent`; a screen that lives elsewhere can be registered. A screen type that
    is not found is reported once per type ("UI Not Exist <type>") and the caller gets nullptr,
-   so the game runs on without it (headless runs have no screens). */
+   so the game runs on without it (headless runs have no screens).
+
+   The start-up and the task list call these screens once their headers exist:
+   "ui/home_ui_controller.h" `HomeUiController::Init(tasks::TaskManager*)`, `SetAllButtons(bool)`,
+   `Show(std::function<void()>)`; "ui/top_bar_ui_controller.h" `TopBarUiController::Show(...)`;
+   "ui/task_ui_controller.h" `TaskUiController::SetNotificationPoint(bool)`,
+   `ShowCompletedText()`; "ui/screen_resolution_manager.h" static
+   `ScreenResolutionManager::Init()`. */
 class UiManager : public foundation::SceneSingleton<UiManager> {
 public:
     /* The object under which all screens live. */

@@ -12,6 +12,7 @@
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "gameplay/run_asset_data.h"
+#include "gameplay/runtime_upgradable_data.h"
 #include "parking/lot_templates.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
@@ -240,9 +241,15 @@ TEST_F(GameplayManagerTest, LevelsAndMultipliersFollowTheirRules) {
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, first), 1.0f);
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::MultiplyCarSpeed, first), 1.0f);
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, RequestType::Neon), 1.0f);
+    // The stations see the record's multipliers through the game context the manager offers.
+    const RuntimeUpgradableData* levelData =
+        manager->CurrentRunInstance()->GetHandlerFactory(first)->GetRuntimeUpgradableData();
+    ASSERT_NE(levelData, nullptr);
+    const foundation::IdleNumber prize = levelData->GetCurrentPrize();
     manager->SetPermanentMultiplier(UpgradeType::IncreasePrize, first, 2.0f);
     manager->SetPermanentMultiplier(UpgradeType::IncreasePrize, first, 2.0f);
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, first), 2.0f);
+    EXPECT_EQ(levelData->GetCurrentPrize(), prize * foundation::IdleNumber(2.0));
 
     // Every station of the run at once, saved once.
     const int saves = store.SaveCount();
