@@ -4,6 +4,7 @@
 
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/lot_services.h"
+#include "economy/currency_manager.h"
 #include "gameplay/game_pref.h"
 #include "gameplay/pref_data.h"
 #include "gameplay/run.h"
@@ -40,6 +41,12 @@ void ShowCompletedText() {
 #else
     ui::UiManager::ReportMissing("TaskUiController");
 #endif
+}
+
+/* The icon the currency manager shows with amounts of that currency; none without one. */
+Sprite CurrencyIcon(CurrencyType type) {
+    const economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance();
+    return currency != nullptr ? currency->GetCurrencyIcon(type).value_or(Sprite()) : Sprite();
 }
 
 }  // namespace
@@ -122,7 +129,7 @@ ITaskManager::Visuals TaskManager::GetTaskVisuals() {
             task.Description, task.SubDescription, task.Icon, task.SubIcon, GetTaskState(task),
             TaskPrizeVisual({}, task.Cost.ToString()),
             TaskRequirementVisualData(foundation::IdleNumber(), task.Cost,
-                                      CurrencyIcon ? CurrencyIcon(task.CurrencyType) : Sprite()),
+                                      CurrencyIcon(task.CurrencyType)),
             task.TaskId));
     }
     return visuals;

@@ -41,10 +41,6 @@ public:
    completed ids in the progress record. One per run, owned by the gameplay manager. */
 class TaskManager : public platform::Object, public ITaskManager {
 public:
-    /* The icon shown with a price in that currency. The currency manager owns the icons; the
-       bootstrap sets this from it. Unset, prices show no icon. */
-    static inline std::function<Sprite(CurrencyType)> CurrencyIcon;
-
     TaskManager() = default;
     ~TaskManager() override;
 

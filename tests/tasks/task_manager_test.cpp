@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clientsystem/lot_services.h"
+#include "economy/currency_manager.h"
 #include "gameplay/game_pref.h"
 #include "gameplay/pref_data.h"
 #include "gameplay/run.h"
@@ -206,6 +207,20 @@ TEST_F(TaskManagerTest, ATaskOfARunThatIsGoneIsNotPaidFor) {
     Frames(1);
     EXPECT_FALSE(manager.OnClickWhileTaskAchieved("r0_a"));
     EXPECT_EQ(wallet.balance[CurrencyType::Cash], foundation::IdleNumber(100));
+}
+
+TEST_F(TaskManagerTest, WithTheCurrencyManagerPricesShowItsIconAndFollowItsBalance) {
+    UseTable({"r0_a,A,All,5,Cash,IncreaseCustomer,1", "r0_b,B,All,7,Gold,IncreaseCustomer,1"});
+    auto* currency = scene.CreateObject("currency")->AddComponent<economy::CurrencyManager>();
+    currency->m_currencyIcons = {{CurrencyType::Cash, "ic_coin"}};
+    Init();
+    const auto visuals = manager.GetTaskVisuals();
+    ASSERT_EQ(visuals.size(), 2u);
+    EXPECT_EQ(visuals[0]->GetRequirementData().GetIcon(), "ic_coin");
+    EXPECT_EQ(visuals[1]->GetRequirementData().GetIcon(), "");
+    // A run starts with 6 cash: the first task is affordable, the second is not.
+    EXPECT_EQ(visuals[0]->GetTaskState(), TaskState::Achieved);
+    EXPECT_EQ(visuals[1]->GetTaskState(), TaskState::NotAchieved);
 }
 
 }  // namespace
