@@ -158,6 +158,7 @@ TEST_F(CurrencyManagerTest, ADamagedStoredBalanceIsKeptAsideAndTheStartAmountUse
         "12",
         "{}",
         R"({"m_value":1.5})",
+        R"({"m_value":null,"m_exponent":0})",
         R"({"m_exponent":3})",
         R"({"m_value":"1.5","m_exponent":3})",
         R"({"m_value":1.5,"m_exponent":"3"})",
