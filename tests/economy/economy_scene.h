@@ -27,8 +27,9 @@ public:
 };
 
 /* A game scene for the economy: a manual device clock, a run whose tip is 1.5K, remote
-   defaults chosen by the test, a play-time counter and a player past the first level. Services are owned by the
-   scene, so components can still reach them while the scene is torn down. */
+   defaults chosen by the test, a play-time counter and a player past the first level.
+   Services are owned by the scene, so components can still reach them while the scene is torn
+   down. */
 class EconomySceneTest : public GameSceneTest {
 protected:
     /* 2024-05-01 12:00:00 local time. */
