@@ -30,11 +30,26 @@ std::string CoinText(const std::string& amountText) {
     return platform::FormatText("{0} {1}", {"<sprite=\"ic_coin\" index=0>", amountText});
 }
 
-void PlayCoinAnimation(platform::Scene&, const std::string&, const glm::vec3&) {}
+void PlayCoinAnimation(platform::Scene& scene, const std::string& text, const glm::vec3& world) {
+    if (ICoinAnimation* screen = scene.GetService<ICoinAnimation>()) {
+        screen->PlayCoinAnimation(text, world);
+    }
+}
 
 void StartProductionProgress(const platform::Component& owner, float duration,
-                             const platform::GameObject&, std::function<void()> onComplete,
-                             const glm::vec3&) {
+                             const platform::GameObject& anchor, std::function<void()> onComplete,
+                             const glm::vec3& offset) {
+    if (IProductionProgress* screen = owner.GetScene().GetService<IProductionProgress>()) {
+        screen->StartProductionProgress(
+            duration, anchor,
+            [life = owner.Life(), done = std::move(onComplete)]() {
+                if (!life.expired() && done) {
+                    done();
+                }
+            },
+            offset);
+        return;
+    }
     platform::Scene& scene = owner.GetScene();
     HeadlessBars& bars = BarsOf(scene);
     std::erase_if(bars.live, [](const platform::TweenHandle& h) { return !h.IsActive(); });
@@ -50,6 +65,9 @@ void StartProductionProgress(const platform::Component& owner, float duration,
 }
 
 void DeInitProgressBars(platform::Scene& scene) {
+    if (IProductionProgress* screen = scene.GetService<IProductionProgress>()) {
+        screen->DeInit();
+    }
     HeadlessBars& bars = BarsOf(scene);
     for (platform::TweenHandle& bar : bars.live) {
         bar.Kill(false);

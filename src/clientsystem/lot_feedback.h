@@ -13,10 +13,32 @@ class Scene;
 
 namespace carlot::clientsystem {
 
-/* The floating feedback the lot shows through the screen registry: the rising money text and
-   the service progress bars. The timing of a service or an order belongs to the bar, so a
-   scene without the progress bar screen (headless runs) still times it: the completion is then
-   called after `duration` seconds of game time, on the same frame phase as a bar's tween. */
+/* The floating feedback the lot shows: the rising money text and the service progress bars.
+   The screens that draw them (a later part of the interface) register themselves in the
+   scene's services as `ICoinAnimation` and `IProductionProgress`; the screen registry finds
+   screens by their concrete type only, which the lot cannot name. The timing of a service or an
+   order belongs to the bar, so a scene without the progress bar screen (headless runs) still times
+   it: the completion is then called after `duration` seconds of game time, on the same frame
+   phase as a bar's tween. */
+
+/* What the lot asks of the progress bar screen (ProgressBarBaseCanvas). */
+class IProductionProgress {
+public:
+    virtual ~IProductionProgress() = default;
+    /* A bar of `duration` seconds following `anchor` + `yOffset`; `onComplete` at its end. */
+    virtual void StartProductionProgress(float duration, const platform::GameObject& anchor,
+                                         std::function<void()> onComplete,
+                                         const glm::vec3& yOffset) = 0;
+    /* Removes every live bar without completing it. */
+    virtual void DeInit() = 0;
+};
+
+/* What the lot asks of the money text screen (NumberTextCanvasController). */
+class ICoinAnimation {
+public:
+    virtual ~ICoinAnimation() = default;
+    virtual void PlayCoinAnimation(const std::string& text, const glm::vec3& worldPosition) = 0;
+};
 
 /* The money text "<coin icon> amount" rising at a world point. */
 void PlayCoinAnimation(platform::Scene& scene, const std::string& text, const glm::vec3& world);

@@ -2,6 +2,7 @@
 
 #include "clientsystem/handler.h"
 #include "clientsystem/handler_factory.h"
+#include "clientsystem/lot_feedback.h"
 #include "clientsystem/request.h"
 #include "clientsystem/request_service_manager.h"
 #include "parking/request_receiver.h"
@@ -220,6 +221,65 @@ TEST(RequestLoopTest, DeInitStopsEverythingAndLaterCallbacksDoNothing) {
     lot.RunSeconds(5.0);
     EXPECT_EQ(lot.wallet.payments.size(), paid);
     EXPECT_EQ(lot.scene.FindObjectOfType<gameplay::Run>(), nullptr);
+}
+
+/* Screens that record what the lot shows; bars complete when the test says so. */
+struct RecordingScreens : clientsystem::IProductionProgress, clientsystem::ICoinAnimation {
+    struct Bar {
+        float duration;
+        std::string anchor;
+        glm::vec3 offset;
+        std::function<void()> done;
+    };
+    std::vector<Bar> bars;
+    std::vector<std::pair<std::string, glm::vec3>> texts;
+    int deInits = 0;
+
+    void StartProductionProgress(float duration, const platform::GameObject& anchor,
+                                 std::function<void()> onComplete,
+                                 const glm::vec3& yOffset) override {
+        bars.push_back(Bar{duration, anchor.GetName(), yOffset, std::move(onComplete)});
+    }
+    void DeInit() override { ++deInits; }
+    void PlayCoinAnimation(const std::string& text, const glm::vec3& world) override {
+        texts.emplace_back(text, world);
+    }
+    /* Ends every bar started so far. */
+    void Finish() {
+        auto pending = std::move(bars);
+        bars.clear();
+        for (Bar& bar : pending) {
+            bar.done();
+        }
+    }
+};
+
+TEST(RequestLoopTest, BarsAndTheMoneyTextGoThroughTheScreens) {
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 1, 4.0f)}});
+    RecordingScreens screens;
+    lot.scene.Services().Set<clientsystem::IProductionProgress>(&screens);
+    lot.scene.Services().Set<clientsystem::ICoinAnimation>(&screens);
+    // The order bar: 1 s over the receiver, 5 up.
+    ASSERT_TRUE(lot.RunUntil([&] { return !screens.bars.empty(); }, 10.0));
+    EXPECT_FLOAT_EQ(screens.bars[0].duration, 1.0f);
+    EXPECT_EQ(screens.bars[0].anchor, "lot_receiver");
+    EXPECT_EQ(screens.bars[0].offset, glm::vec3(0.0f, 5.0f, 0.0f));
+    lot.RunSeconds(3.0);  // the screen, not the clock, ends a bar
+    ASSERT_EQ(screens.bars.size(), 1u);
+    screens.Finish();
+    // The service bar: the slot's duration over its vehicle target point.
+    ASSERT_TRUE(lot.RunUntil([&] { return !screens.bars.empty(); }, 10.0));
+    EXPECT_FLOAT_EQ(screens.bars[0].duration, 4.0f);
+    EXPECT_EQ(screens.bars[0].anchor, "vehicle_target");
+    EXPECT_TRUE(screens.texts.empty());
+    screens.Finish();
+    ASSERT_EQ(screens.texts.size(), 1u);
+    EXPECT_EQ(screens.texts[0].first,
+              "<sprite=\"ic_coin\" index=0> " + foundation::IdleNumber(10.0).ToString());
+    EXPECT_EQ(screens.texts[0].second, lot.Slot(RequestType::Washing, 0)->GetWorldData().pos);
+    EXPECT_EQ(lot.Finished(), 1);
+    lot.run->DeInit();
+    EXPECT_EQ(screens.deInits, 1);
 }
 
 }  // namespace
