@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "gameplay/run_asset_data.h"
+#include "parking/vehicle.h"
+#include "parking/vehicle_templates.h"
+#include "platform/resources.h"
+#include "support/fixture_roads.h"
+#include "vehicle_looks/car_part_controller.h"
+#include "vehicle_looks/vehicle_config.h"
+#include "vehicle_looks/vehicle_part.h"
+#include "vehicle_looks/vehicle_part_locator.h"
+
+/* The vehicle look file shipped with the game. */
+namespace carlot::vehicle_looks {
+namespace {
+
+platform::Resources& Data() {
+    static platform::Resources resources{CARLOT_SOURCE_DATA_DIR};
+    return resources;
+}
+
+platform::Json Looks() {
+    std::string error;
+    auto looks = Data().LoadJson(parking::kVehicleLookFile, &error);
+    EXPECT_TRUE(looks) << error;
+    return looks ? *looks : platform::Json::object();
+}
+
+TEST(ShippedLooksTest, EveryPartOfEveryModelHasMeshesForEveryColourOfItsKind) {
+    platform::Json looks = Looks();
+    EXPECT_EQ(parking::ValidateVehicleLooks(looks, parking::kVehicleLookFile), "");
+    std::string error;
+    auto configs = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+    ASSERT_TRUE(configs) << error;
+    std::map<std::string, platform::Json> models;
+    for (const auto& model : looks.at("models")) {
+        models[model.at("name").get<std::string>()] = model;
+    }
+    std::set<ClientType> kinds;
+    for (const VehicleConfig& config : *configs) {
+        kinds.insert(config.ClientType());
+        ASSERT_EQ(models.count(config.Model()), 1u) << config.Model();
+        for (const auto& part : models[config.Model()].at("parts")) {
+            CarPart name{};
+            ASSERT_TRUE(ParseEnum(part.at("part").get<std::string>(), name));
+            for (VehicleColor color : config.GetAvailableColors()) {
+                const std::vector<Mesh>* meshes = config.GetPartColorMesh(name, color);
+                ASSERT_NE(meshes, nullptr)
+                    << config.Model() << " " << EnumName(name) << " " << EnumName(color);
+                EXPECT_LE(meshes->size(), static_cast<size_t>(part.value("meshSlots", 1)))
+                    << config.Model() << " " << EnumName(name);
+            }
+        }
+    }
+    EXPECT_EQ(kinds.size(), 7u);  // one look per vehicle kind
+}
+
+TEST(ShippedLooksTest, EveryVehicleKindARunWeighsHasALookOfExactlyThatKind) {
+    std::string error;
+    auto configs = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+    ASSERT_TRUE(configs) << error;
+    auto table = Data().LoadJson(gameplay::RunBaseSo::kAssetName, &error);
+    ASSERT_TRUE(table) << error;
+    gameplay::RunBaseSo runs = table->get<gameplay::RunBaseSo>();
+    ASSERT_FALSE(runs.runDict.empty());
+    for (const auto& run : runs.runDict) {
+        for (const auto& weight : run.Value.VehicleWeights) {
+            bool found = false;
+            for (const VehicleConfig& config : *configs) {
+                found = found || config.ClientType() == weight.Key;
+            }
+            EXPECT_TRUE(found) << run.Key << " weighs " << carlot::EnumName(weight.Key);
+        }
+    }
+}
+
+TEST(ShippedLooksTest, EveryModelBuildsAVehicleThatCanBePaintedAndVisited) {
+    test::TrafficWorld world{traffic::RoadNetwork{}};
+    ASSERT_TRUE(parking::RegisterVehicleTemplates(world.scene, Data()));
+    std::string error;
+    auto configs = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+    ASSERT_TRUE(configs) << error;
+    for (const VehicleConfig& config : *configs) {
+        platform::GameObject* object =
+            world.scene.Instantiate(parking::kVehicleTemplate, world.run);
+        auto* vehicle = object->GetComponent<parking::Vehicle>();
+        ASSERT_NE(vehicle, nullptr);
+        vehicle->Init(config);
+        ASSERT_NE(vehicle->VehicleModel(), nullptr) << config.Model();
+        ASSERT_NE(vehicle->PartLocator()->GetTransform(CarPart::DoorDriver), nullptr)
+            << config.Model();
+        auto* parts = vehicle->VehicleModel()->GetComponent<CarPartController>();
+        ASSERT_NE(parts, nullptr);
+        const auto& colors = config.GetAvailableColors();
+        EXPECT_NE(std::find(colors.begin(), colors.end(), parts->Color()), colors.end());
+        for (VehiclePart* part : parts->EnabledParts()) {
+            for (const Mesh& mesh : part->m_meshFilterList) {
+                EXPECT_FALSE(mesh.empty()) << config.Model() << " " << EnumName(part->m_carPart);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace carlot::vehicle_looks
