@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "sim_options.h"
+
+namespace carlot::platform {
+class Scene;
+}
+
+namespace carlot::sim {
+
+/* What the autoplayer did so far. */
+struct AutoplayerStats {
+    int unlocks = 0;
+    int upgrades = 0;
+    int tasksCompleted = 0;
+    int taps = 0;  // tip coins, gift boxes and investors
+    int boostersClaimed = 0;
+    int runSwitches = 0;
+};
+
+/* Plays the game through its public operations, as a player's taps would: it taps what lies
+   on the lot, buys, claims and travels to the next lot. */
+class Autoplayer {
+public:
+    explicit Autoplayer(Policy policy) : _policy(policy) {}
+
+    /* One look at the game and the actions that follow. */
+    void Act(platform::Scene& scene);
+    const AutoplayerStats& Stats() const { return _stats; }
+    /* Text of the last run switch ("r0 -> r1"), cleared when read. */
+    std::string TakeRunSwitchNote();
+
+private:
+    void Collect(platform::Scene& scene);
+    bool BuyCheapest();
+    void ClaimBooster();
+
+    Policy _policy;
+    AutoplayerStats _stats;
+    std::string _switchNote;
+};
+
+}  // namespace carlot::sim

@@ -1,0 +1,340 @@
+// carlot-sim: plays the real game headless, faster than real time, with an autoplayer.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "autoplayer.h"
+#include "clientsystem/handler_factory.h"
+#include "clientsystem/request_service_manager.h"
+#include "economy/currency_manager.h"
+#include "economy/resource_data.h"
+#include "foundation/idle_number_formatter.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/run.h"
+#include "gameplay/runtime_upgradable_data.h"
+#include "parking/vehicle.h"
+#include "platform/analytics.h"
+#include "platform/headless_driver.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/sqlite_preference_store.h"
+#include "services/game_scene.h"
+#include "sim_options.h"
+#include "snapshot.h"
+
+namespace carlot::sim {
+namespace {
+
+std::string Money(const foundation::IdleNumber& n) {
+    return foundation::IdleNumberFormatter::Default().Format(n);
+}
+
+/* Counts what the game did, from its own notices. */
+struct GameCounters {
+    int clientsServed = 0;
+    int tipsCollected = 0;
+    int maxOpenRequests = 0;
+    int stuckEvents = 0;
+    int invariantFailures = 0;
+    std::string firstInvariantFailure;
+    // Seconds each vehicle has stood still while driving forward.
+    std::map<const parking::Vehicle*, std::pair<glm::vec3, double>> standing;
+};
+
+void Fail(GameCounters& counters, const std::string& what) {
+    if (counters.invariantFailures++ == 0) {
+        counters.firstInvariantFailure = what;
+    }
+}
+
+/* Checks what must hold every simulated second. */
+void CheckInvariants(platform::Scene& scene, GameCounters& counters) {
+    auto* currency = economy::CurrencyManager::TryInstance();
+    if (currency != nullptr) {
+        for (CurrencyType type : {CurrencyType::Cash, CurrencyType::Gem, CurrencyType::Gold}) {
+            const foundation::IdleNumber amount = currency->GetAmount(type);
+            if (amount.IsNegative() || !std::isfinite(amount.Value())) {
+                Fail(counters, std::string("balance of ") + std::string(EnumName(type)) + " is " +
+                                   amount.ToString());
+            }
+        }
+    }
+    auto* gameplay = gameplay::GameplayManager::TryInstance();
+    gameplay::Run* run = gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
+    if (run != nullptr && !gameplay->IsSwitching()) {
+        if (run->CurrentClientCount() > run->ClientCapacity()) {
+            Fail(counters, "clients in the lot " + std::to_string(run->CurrentClientCount()) +
+                               " above the capacity " + std::to_string(run->ClientCapacity()));
+        }
+        if (auto* requests = run->GetRequestServiceManager()) {
+            counters.maxOpenRequests = std::max(counters.maxOpenRequests,
+                                                static_cast<int>(requests->GetRequests().size()));
+        }
+    }
+    const double now = scene.GetTime().time;
+    std::map<const parking::Vehicle*, std::pair<glm::vec3, double>> standing;
+    for (parking::Vehicle* vehicle : scene.FindObjectsOfType<parking::Vehicle>(false)) {
+        if (vehicle->State() != CarState::Forward) {
+            continue;
+        }
+        const glm::vec3 p = vehicle->GetGameObject().GetPosition();
+        auto it = counters.standing.find(vehicle);
+        if (it != counters.standing.end() && glm::length(it->second.first - p) < 0.01f) {
+            standing[vehicle] = it->second;
+            if (now - it->second.second > 10.0 && now - it->second.second <= 11.0) {
+                ++counters.stuckEvents;
+            }
+        } else {
+            standing[vehicle] = {p, now};
+        }
+    }
+    counters.standing.swap(standing);
+}
+
+std::string StationsLine(gameplay::Run* run) {
+    if (run == nullptr) {
+        return "-";
+    }
+    std::ostringstream out;
+    bool first = true;
+    for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
+        out << (first ? "" : " ") << EnumName(station->GetCorrespondedRequest()) << ":";
+        first = false;
+        if (station->IsLocked()) {
+            out << "-";
+        } else if (auto* data = station->GetRuntimeUpgradableData()) {
+            out << data->InGameCurrentLevel();
+        }
+    }
+    return out.str();
+}
+
+/* Checks the shipped data files parse, naming file, line and column on failure. */
+bool CheckDataFolder(const platform::Resources& resources, std::string& error) {
+    if (!resources.Exists("game_data.json")) {
+        error = "data folder '" + resources.Root() + "' has no game_data.json";
+        return false;
+    }
+    std::vector<std::string> names = {"game_data.json", "remote_defaults.json", "templates.json",
+                                      "vehicles/vehicle_looks.json"};
+    for (const char* run : {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7"}) {
+        for (const char* file : {"layout.json", "roads.json"}) {
+            const std::string name = std::string("runs/") + run + "/" + file;
+            if (resources.Exists(name)) {
+                names.push_back(name);
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        if (!resources.Exists(name)) {
+            continue;
+        }
+        if (!resources.LoadJson(name, &error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ProgressBar(double fraction) {
+    const int width = 40;
+    const int filled = static_cast<int>(fraction * width);
+    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(width - filled), '.').c_str(),
+                 static_cast<int>(fraction * 100.0));
+    std::fflush(stderr);
+}
+
+int Run(const SimOptions& options) {
+    platform::Log::SetStderr(true, platform::LogLevel::Error);
+    services::ResetProgramState();
+
+    std::unique_ptr<platform::SqlitePreferenceStore> fileStore;
+    if (!options.prefsPath.empty()) {
+        fileStore = std::make_unique<platform::SqlitePreferenceStore>(options.prefsPath);
+        if (!fileStore->IsOpen()) {
+            std::cerr << "carlot-sim: cannot use prefs file '" << options.prefsPath
+                      << "': " << fileStore->LastError() << "\n";
+            return 1;
+        }
+    }
+
+    platform::HeadlessDriver driver({options.seed, options.frameTime});
+    platform::Scene& scene = driver.GetScene();
+    services::HeadlessServiceSettings settings;
+    settings.dataRoot = options.dataPath;
+    settings.store = fileStore.get();
+    services::HeadlessServices headless = services::InstallHeadlessServices(scene, settings);
+
+    std::string error;
+    if (!CheckDataFolder(*headless.resources, error)) {
+        std::cerr << "carlot-sim: bad data: " << error << "\n";
+        return 1;
+    }
+
+    platform::LogCapture startErrors(platform::LogLevel::Error);
+    driver.Load(services::BuildGameScene);
+    driver.RunFrames(1);  // Start: the gameplay manager builds the run
+    if (gameplay::GameplayManager::TryInstance() == nullptr ||
+        gameplay::GameplayManager::TryInstance()->CurrentRunInstance() == nullptr) {
+        std::cerr << "carlot-sim: the game did not start"
+                  << (startErrors.lines.empty() ? std::string()
+                                                : ": " + startErrors.lines.front().text)
+                  << "\n";
+        return 1;
+    }
+
+    GameCounters counters;
+    if (auto* currency = economy::CurrencyManager::TryInstance()) {
+        currency->AddListener(platform::ListenerKey{&counters, 1},
+                              [&counters](const economy::ResourceData& data) {
+                                  if (data.CurrencyType != CurrencyType::Cash) {
+                                      return;
+                                  }
+                                  if (data.SourceType == SourceType::Service) {
+                                      ++counters.clientsServed;
+                                  } else if (data.SourceType == SourceType::Tip) {
+                                      ++counters.tipsCollected;
+                                  }
+                              });
+    }
+
+    Autoplayer player(options.policy);
+    const bool showBar = !options.json && isatty(STDERR_FILENO) != 0;
+    const double total = options.minutes * 60.0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    int runsCompleted = 0;
+    double nextSecond = 1.0;
+    double nextMinute = 60.0;
+    std::ostringstream timeline;
+    auto timelineLine = [&](const std::string& extra) {
+        auto* gameplay = gameplay::GameplayManager::TryInstance();
+        auto* currency = economy::CurrencyManager::TryInstance();
+        const double t = scene.GetTime().unscaledTime;
+        char head[64];
+        std::snprintf(head, sizeof(head), "[%6.1f min] ", t / 60.0);
+        timeline << head << "run "
+                 << (gameplay != nullptr ? gameplay->GetRunId() : std::string("?")) << "  cash "
+                 << (currency != nullptr ? Money(currency->GetAmount(CurrencyType::Cash))
+                                         : std::string("?"))
+                 << "  served " << counters.clientsServed << "  stations "
+                 << StationsLine(gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr)
+                 << extra << "\n";
+        if (!options.json && !options.quiet) {
+            std::cout << timeline.str();
+            std::cout.flush();
+            timeline.str("");
+        }
+    };
+    timelineLine("  (start)");
+
+    while (scene.GetTime().unscaledTime < total) {
+        driver.RunFrames(1);
+        const double t = scene.GetTime().unscaledTime;
+        if (t >= nextSecond) {
+            nextSecond += 1.0;
+            player.Act(scene);
+            CheckInvariants(scene, counters);
+            const std::string from = player.TakeRunSwitchNote();
+            if (!from.empty()) {
+                ++runsCompleted;
+                timelineLine("  (completed " + from + ", travelling on)");
+            }
+            if (showBar) {
+                ProgressBar(std::min(1.0, t / total));
+            }
+        }
+        if (t >= nextMinute) {
+            nextMinute += 60.0;
+            timelineLine("");
+        }
+    }
+    if (showBar) {
+        std::fprintf(stderr, "\r%60s\r", "");
+    }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (!options.snapshotPath.empty() && !WriteLotSnapshot(scene, options.snapshotPath, error)) {
+        std::cerr << "carlot-sim: snapshot failed: " << error << "\n";
+        return 1;
+    }
+    if (fileStore) {
+        fileStore->Save();
+    }
+
+    auto* currency = economy::CurrencyManager::TryInstance();
+    const foundation::IdleNumber cash =
+        currency != nullptr ? currency->GetAmount(CurrencyType::Cash) : foundation::IdleNumber();
+    const double gameSeconds = scene.GetTime().unscaledTime;
+    if (options.json) {
+        platform::Json summary;
+        summary["game_seconds"] = std::round(gameSeconds * 1000.0) / 1000.0;
+        summary["wall_seconds"] = wallSeconds;
+        summary["speedup"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+        summary["seed"] = options.seed;
+        summary["policy"] = options.policy == Policy::Greedy ? "greedy" : "idle";
+        summary["runs_completed"] = runsCompleted;
+        summary["run_id"] = gameplay::GameplayManager::TryInstance() != nullptr
+                                ? gameplay::GameplayManager::TryInstance()->GetRunId()
+                                : "";
+        summary["level_index"] = gameplay::MeroGameManager::GetLevelIndex();
+        summary["cash"] = {
+            {"text", Money(cash)}, {"mantissa", cash.Value()}, {"exponent", cash.Exponent()}};
+        summary["clients_served"] = counters.clientsServed;
+        summary["tips_collected"] = counters.tipsCollected;
+        summary["unlocks"] = player.Stats().unlocks;
+        summary["upgrades"] = player.Stats().upgrades;
+        summary["tasks_completed"] = player.Stats().tasksCompleted;
+        summary["boosters_claimed"] = player.Stats().boostersClaimed;
+        summary["taps"] = player.Stats().taps;
+        summary["analytics_events"] = headless.analytics->Events().size();
+        summary["max_open_requests"] = counters.maxOpenRequests;
+        summary["stuck_events"] = counters.stuckEvents;
+        summary["invariant_failures"] = counters.invariantFailures;
+        summary["first_invariant_failure"] = counters.firstInvariantFailure;
+        summary["objects"] = scene.ObjectCount();
+        std::cout << summary.dump(2) << "\n";
+    } else if (!options.quiet) {
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "done: %.0f game seconds in %.2f s (%.0fx), %d clients served, %d runs "
+                      "completed, cash %s\n",
+                      gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0,
+                      counters.clientsServed, runsCompleted, Money(cash).c_str());
+        std::cout << line;
+    }
+    if (auto* c = economy::CurrencyManager::TryInstance()) {
+        c->RemoveListener(platform::ListenerKey{&counters, 1});
+    }
+    return counters.invariantFailures == 0 ? 0 : 3;
+}
+
+}  // namespace
+}  // namespace carlot::sim
+
+int main(int argc, char** argv) {
+    using namespace carlot::sim;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    SimOptions options;
+    std::string error;
+    if (!ParseSimOptions(args, options, error)) {
+        std::cerr << "carlot-sim: " << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << SimUsage();
+        return 0;
+    }
+    return Run(options);
+}

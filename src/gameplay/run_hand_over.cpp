@@ -1,0 +1,41 @@
+#include "gameplay/run_hand_over.h"
+
+#include "economy/currency_manager.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/gameplay_data.h"
+#include "gameplay/gameplay_manager.h"
+#include "platform/analytics.h"
+#include "platform/scene.h"
+
+namespace carlot::gameplay {
+
+bool CanTravelToNextRun() {
+    GameplayManager* gameplay = GameplayManager::TryInstance();
+    economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance();
+    if (gameplay == nullptr || currency == nullptr || gameplay->IsSwitching() ||
+        !gameplay->IsRunCompleted()) {
+        return false;
+    }
+    const RunData* run = gameplay->GetCurrentRunData();
+    return run != nullptr && currency->IsEnough(run->completeCost, CurrencyType::Cash);
+}
+
+bool HandOverCompletedRun(platform::Scene& scene) {
+    if (!CanTravelToNextRun()) {
+        return false;
+    }
+    GameManager* gameManager = GameManager::Instance();
+    if (gameManager == nullptr) {
+        return false;
+    }
+    if (auto* analytics = scene.GetService<platform::IAnalyticsService>()) {
+        analytics->LevelCompleted(MeroGameManager::GetLevel(), MeroGameManager::GetLevelString(),
+                                  scene.GetTime().unscaledTime);
+    }
+    gameManager->OnLevelCompleted();
+    GameplayManager::Instance()->SkipNextRun();
+    gameManager->SkipLevel();
+    return true;
+}
+
+}  // namespace carlot::gameplay

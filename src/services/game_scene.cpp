@@ -1,0 +1,119 @@
+#include "services/game_scene.h"
+
+#include "economy/ad_utility.h"
+#include "economy/currency_manager.h"
+#include "economy/investor_offer_manager.h"
+#include "economy/profit_manager.h"
+#include "economy/tip_coin.h"
+#include "foundation/delayed_action_runner.h"
+#include "foundation/event_system_manager.h"
+#include "foundation/game_stats.h"
+#include "foundation/mero_pref_adapter.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/gameplay_manager.h"
+#include "parking/lot_templates.h"
+#include "parking/vehicle_templates.h"
+#include "platform/analytics.h"
+#include "platform/audio.h"
+#include "platform/clipboard.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/memory_preference_store.h"
+#include "platform/publisher.h"
+#include "platform/remote_settings.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/social_sdk.h"
+#include "remote/remote_config.h"
+#include "remote/remote_config_manager.h"
+#include "services/time_manager.h"
+#include "ui/ui_manager.h"
+
+namespace carlot::services {
+
+HeadlessServices InstallHeadlessServices(platform::Scene& scene,
+                                         const HeadlessServiceSettings& settings) {
+    HeadlessServices out;
+    platform::ServiceRegistry& registry = scene.Services();
+
+    if (settings.store != nullptr) {
+        registry.Set<platform::IPreferenceStore>(settings.store);
+        out.store = settings.store;
+    } else {
+        out.store = registry.Own<platform::IPreferenceStore>(
+            std::make_unique<platform::MemoryPreferenceStore>());
+    }
+    foundation::MeroPrefAdapter::SetStore(out.store);
+
+    out.resources =
+        registry.Own<platform::Resources>(std::make_unique<platform::Resources>(settings.dataRoot));
+    out.analytics =
+        registry.Own<platform::IAnalyticsService>(std::make_unique<platform::MemoryAnalytics>());
+    registry.Own<platform::ISocialSdk>(
+        std::make_unique<platform::AnalyticsSocialSdk>(*out.analytics, &scene));
+
+    out.clock = registry.Own<platform::IDeviceClock>(
+        std::make_unique<platform::ManualClock>(settings.clockStart));
+    out.clock->FollowFrames(scene);
+
+    out.ads = registry.Own<platform::IAdNetwork>(
+        std::make_unique<platform::TestAdNetwork>(&scene, settings.ads));
+    out.audio =
+        registry.Own<platform::IAudioService>(std::make_unique<platform::HeadlessAudioService>());
+    out.clipboard =
+        registry.Own<platform::IClipboard>(std::make_unique<platform::MemoryClipboard>());
+    out.device =
+        registry.Own<platform::IDeviceService>(std::make_unique<platform::HeadlessDevice>());
+    out.publisher =
+        registry.Own<platform::IPublisherService>(std::make_unique<platform::HeadlessPublisher>());
+
+    if (!settings.remoteSettingsPath.empty()) {
+        if (auto remote = platform::JsonRemoteSettings::FromFile(settings.remoteSettingsPath)) {
+            registry.Own<platform::IRemoteSettingsProvider>(std::move(remote));
+        } else {
+            platform::Log::Error("Remote settings file could not be read: " +
+                                 settings.remoteSettingsPath);
+        }
+    }
+    return out;
+}
+
+void ResetProgramState() {
+    foundation::EventSystemManager::Init();
+    foundation::MeroPrefAdapter::ResetForTests();
+    gameplay::GameManager::ResetInstance();
+    economy::ProfitManager::ResetInstance();
+    remote::RemoteConfigManager::ResetInstance();
+    remote::BaseRemoteConfig::ResetInstance();
+}
+
+void BuildGameScene(platform::Scene& scene) {
+    const platform::Resources* resources = scene.GetService<platform::Resources>();
+    if (resources == nullptr) {
+        platform::Log::Error("The game scene needs the data folder (Resources service).");
+        return;
+    }
+
+    // Templates first: the services below instantiate from them as they start.
+    parking::RegisterVehicleTemplates(scene, *resources);
+    parking::RegisterLotTemplates(scene, *resources);
+    economy::TipCoin::RegisterTemplate(scene.Templates());
+
+    // The always-present scene objects, in the order the engine creates them.
+    scene.CreateObject("DelayedActionRunner")->AddComponent<foundation::DelayedActionRunner>();
+    scene.CreateObject("UiManager")->AddComponent<ui::UiManager>();
+    scene.CreateObject("GameStats")->AddComponent<foundation::GameStats>();
+    scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
+    scene.CreateObject("CurrencyManager")->AddComponent<economy::CurrencyManager>();
+    scene.CreateObject("AdUtility")->AddComponent<economy::AdUtility>();
+    scene.CreateObject("InvestorOfferManager")->AddComponent<economy::InvestorOfferManager>();
+
+    auto* gameplay =
+        scene.CreateObject("GameplayManager")->AddComponent<gameplay::GameplayManager>();
+    platform::GameObject* game = scene.CreateObject("GameManager");
+    auto* gameManager = game->AddComponent<gameplay::GameManager>();
+    gameManager->m_gameplayManager = gameplay;
+    game->AddComponent<gameplay::App>();
+}
+
+}  // namespace carlot::services

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ad_network.h"
+#include "platform/device_clock.h"
+
+namespace carlot::platform {
+class Scene;
+class IPreferenceStore;
+class MemoryAnalytics;
+class HeadlessAudioService;
+class MemoryClipboard;
+class HeadlessDevice;
+class HeadlessPublisher;
+class Resources;
+}  // namespace carlot::platform
+
+namespace carlot::services {
+
+/* What a headless game (tests, the simulator) runs on. */
+struct HeadlessServiceSettings {
+    /* The design data folder; empty: the shipped one. */
+    std::string dataRoot;
+    /* The preference store; null: a store in memory owned by the scene. */
+    platform::IPreferenceStore* store = nullptr;
+    /* The device clock's start; it then follows the frames. */
+    platform::LocalDateTime clockStart{2026, 6, 1, 12, 0, 0, 0};
+    /* The test advert network: by default every advert is filled and watched to the end. */
+    platform::TestAdNetwork::Settings ads;
+    /* A JSON file of remote settings; empty: none (local defaults only). */
+    std::string remoteSettingsPath;
+};
+
+/* The headless services installed in a scene; all owned by the scene's registry. */
+struct HeadlessServices {
+    platform::IPreferenceStore* store = nullptr;
+    platform::Resources* resources = nullptr;
+    platform::MemoryAnalytics* analytics = nullptr;
+    platform::ManualClock* clock = nullptr;
+    platform::TestAdNetwork* ads = nullptr;
+    platform::HeadlessAudioService* audio = nullptr;
+    platform::MemoryClipboard* clipboard = nullptr;
+    platform::HeadlessDevice* device = nullptr;
+    platform::HeadlessPublisher* publisher = nullptr;
+};
+
+/* Registers every engine service a game scene needs, headless: memory or given preference
+   store, the data folder, analytics kept in memory, a device clock that follows the frames,
+   the test advert network, silent audio, clipboard, device and publisher services, and the
+   remote settings file if any. Also points the preference adapter at the store. */
+HeadlessServices InstallHeadlessServices(platform::Scene& scene,
+                                         const HeadlessServiceSettings& settings);
+
+/* Resets the program-wide state a new program run starts without (event bus, cached
+   singletons, preference registry), as the engine does at program load. */
+void ResetProgramState();
+
+/* The game's first scene: the templates of the lot, vehicles and coins from the data, and
+   the always-present scene services (game manager, gameplay manager, delayed actions, play
+   statistics, play time, currency, investor offers, adverts, screens). Used as the scene's
+   entry point, so "reload the first scene" builds it again. */
+void BuildGameScene(platform::Scene& scene);
+
+}  // namespace carlot::services
