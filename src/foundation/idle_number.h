@@ -137,9 +137,13 @@ double ScaleToUnit(double x, int64_t& exponent);
 
 }  // namespace carlot::foundation
 
+namespace std {
+
 template <>
-struct std::hash<carlot::foundation::IdleNumber> {
+struct hash<carlot::foundation::IdleNumber> {
     size_t operator()(const carlot::foundation::IdleNumber& number) const noexcept {
         return number.GetHashCode();
     }
 };
+
+}  // namespace std
