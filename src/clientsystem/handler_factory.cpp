@@ -24,11 +24,9 @@ HandlerFactory::HandlerFactory(platform::Scene& scene, IHandlerGenerator* handle
       _handlerGenerator(handlerGenerator),
       _manufacturerGenerator(manufacturerGenerator) {}
 
-HandlerFactory::~HandlerFactory() {
-    if (_waitingForFirstTask) {
-        WalletOf(*_scene).RemoveListener(this);
-    }
-}
+// The wallet skips listeners whose owner is gone, so nothing is removed here (the wallet may
+// already be gone itself when a run is torn down with its scene).
+HandlerFactory::~HandlerFactory() = default;
 
 void HandlerFactory::Init() {
     handlerParent* parent =

@@ -71,6 +71,15 @@ void RequestServiceManager::Init(IClientGenerator* clientGenerator,
     _handlerGenerator = handlerGenerator;
     _manufacturerGenerator = manufacturerGenerator;
     _initialized = true;
+    _generatorLives.clear();
+    for (const platform::Object* object :
+         {dynamic_cast<const platform::Object*>(_clientGenerator),
+          dynamic_cast<const platform::Object*>(_middleManGenerator),
+          dynamic_cast<const platform::Object*>(_handlerGenerator),
+          dynamic_cast<const platform::Object*>(_manufacturerGenerator)}) {
+        _generatorLives.push_back(object != nullptr ? GeneratorLife{object->Life(), true}
+                                                    : GeneratorLife{});
+    }
 
     if (_handlerGenerator != nullptr) {
         for (RequestType type : _handlerGenerator->GetAllTypes()) {
@@ -108,16 +117,19 @@ void RequestServiceManager::DeInit() {
         return;
     }
     _initialized = false;
-    if (_clientGenerator != nullptr) {
+    auto alive = [this](const void* generator, size_t index) {
+        return generator != nullptr && _generatorLives[index].Alive();
+    };
+    if (alive(_clientGenerator, 0)) {
         _clientGenerator->OnGenerated().Remove(this, kClientTag);
     }
-    if (_middleManGenerator != nullptr) {
+    if (alive(_middleManGenerator, 1)) {
         _middleManGenerator->OnGenerated().Remove(this, kReceiverTag);
     }
-    if (_handlerGenerator != nullptr) {
+    if (alive(_handlerGenerator, 2)) {
         _handlerGenerator->OnGenerated().Remove(this, kSlotTag);
     }
-    if (_manufacturerGenerator != nullptr) {
+    if (alive(_manufacturerGenerator, 3)) {
         _manufacturerGenerator->OnGenerated().Remove(this, kManufacturerTag);
     }
     for (IWorker* receiver : _workerFactory.GetAllReceiver()) {

@@ -87,6 +87,14 @@ private:
     IMiddleManGenerator* _middleManGenerator = nullptr;
     IClientGenerator* _clientGenerator = nullptr;
     IManufacturerGenerator* _manufacturerGenerator = nullptr;
+    /* The generators' lives (scene components): a manager torn down with its scene stops
+       listening only to those still there. */
+    struct GeneratorLife {
+        platform::LifeToken life;
+        bool owned = false;
+        bool Alive() const { return !owned || !life.expired(); }
+    };
+    std::vector<GeneratorLife> _generatorLives;
     platform::Notification<IClient*> _onSingleLoopCompleted;
     bool _initialized = false;
 };

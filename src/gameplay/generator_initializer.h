@@ -37,12 +37,16 @@ public:
        the completion is never raised. */
     void Init(clientsystem::IGenerator<T>* generator, int count) {
         StopListening();
-        _generator = generator;
+        _generator = nullptr;
         _initialCount = count;
         _currentCount = 0;
-        if (_generator == nullptr || count <= 0) {
+        if (generator == nullptr || count <= 0) {
             return;
         }
+        _generator = generator;
+        const auto* object = dynamic_cast<const platform::Object*>(generator);
+        _generatorOwned = object != nullptr;
+        _generatorLife = object != nullptr ? object->Life() : platform::LifeToken{};
         _generator->OnGenerated().Add(
             this, [this](clientsystem::IGenerator<T>*, T*) { OnGenerated(); }, kTag);
     }
@@ -66,12 +70,16 @@ private:
     }
 
     void StopListening() {
-        if (_generator != nullptr) {
+        // A generator that is a scene object may be gone already (a run torn down with its
+        // scene); its listeners went with it.
+        if (_generator != nullptr && (!_generatorOwned || !_generatorLife.expired())) {
             _generator->OnGenerated().Remove(this, kTag);
         }
     }
 
     clientsystem::IGenerator<T>* _generator = nullptr;
+    platform::LifeToken _generatorLife;
+    bool _generatorOwned = false;
     int _initialCount = 0;
     int _currentCount = 0;
     platform::Notification<> _onComplete;
