@@ -75,6 +75,10 @@ void CurrencyManager::OnDestroy() {
 }
 
 void CurrencyManager::AddListener(const platform::Object* owner, Listener listener, int tag) {
+    if (owner == nullptr) {
+        platform::Log::Error("A balance listener needs an owner; it was not added.");
+        return;
+    }
     OnResourceUpdated.Remove(owner, tag);
     OnResourceUpdated.Add(owner, std::move(listener), tag);
 }

@@ -227,6 +227,11 @@ TEST_F(CurrencyManagerTest, ListenersAreKeyedReplacedAndSkippedOnceTheirOwnerIsG
     currency->AddResource(IdleNumber(1.0), CurrencyType::Cash, SourceType::Tip);
     EXPECT_EQ(calls, 1);
 
+    {
+        LogCapture log(LogLevel::Error);
+        currency->AddListener(nullptr, [&](const ResourceData&) { ++calls; });
+        EXPECT_TRUE(log.Contains("needs an owner", LogLevel::Error));
+    }
     currency->AddListener(listenerOwner, [&](const ResourceData&) { ++calls; });
     scene.Destroy(listenerOwner);
     Frames(1);
