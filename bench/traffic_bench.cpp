@@ -120,12 +120,17 @@ void BM_CalculateRouteUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateRouteUncached)->Unit(benchmark::kMicrosecond);
 
-/* Keeps a vehicle driving: lot cars go from slot to slot, passing cars start their lane
-   again at its end. */
+/* Keeps a vehicle driving. A client car does what clients do, over and over: from the spawn
+   point to the queue, its parking place, its service slot and out, then it appears at the
+   spawn point again. A passing car starts its lane again at its end. */
 struct Driver {
-    carlot::parking::Vehicle* car;
-    std::vector<glm::vec3> stops;
-    std::vector<RoadType> filter;
+    struct Stop {
+        glm::vec3 at;
+        RoadType filter;
+    };
+    carlot::parking::Vehicle* car = nullptr;
+    std::vector<Stop> stops;
+    glm::vec3 spawn{0.0f};
     size_t next = 0;
     std::shared_ptr<carlot::traffic::Way> lane;
 
@@ -135,15 +140,17 @@ struct Driver {
             car->SetDestination(lane->endPoint, [this] { Go(); }, carlot::CarState::Idle, true, {});
             return;
         }
-        glm::vec3 stop = stops[next];
-        next = (next + 1) % stops.size();
-        car->SetDestination(
-            stop, [this] { Go(); }, carlot::CarState::Idle, true, filter);
+        if (next == stops.size()) {
+            next = 0;
+            car->GetGameObject().SetPosition(spawn);
+        }
+        const Stop& stop = stops[next++];
+        car->SetDestination(stop.at, [this] { Go(); }, carlot::CarState::Idle, true, {stop.filter});
     }
 };
 
 // One fixed step of a busy run: 40 vehicles on the largest network, 24 passing on the two
-// lanes and 16 driving between the lot's slots, all checking traffic and moving.
+// lanes and 16 clients going round the lot, all checking traffic and most of them moving.
 void BM_TrafficStep(benchmark::State& state) {
     LargestRun run = LoadLargestRun();
     TrafficWorld world(std::move(run.roads));
@@ -153,10 +160,12 @@ void BM_TrafficStep(benchmark::State& state) {
             lanes.push_back(way);
         }
     }
-    std::vector<glm::vec3> slots;
+    std::vector<glm::vec3> parks;
+    std::vector<glm::vec3> services;
     for (const auto& station : run.layout.stations) {
         for (const auto& slot : station.slots) {
-            slots.push_back(slot.vehicleTarget.position);
+            (station.requestType == carlot::RequestType::Park ? parks : services)
+                .push_back(slot.vehicleTarget.position);
         }
     }
     std::vector<std::unique_ptr<Driver>> drivers;
@@ -168,24 +177,29 @@ void BM_TrafficStep(benchmark::State& state) {
         d->lane = lane;
         drivers.push_back(std::move(d));
     }
-    for (int i = 0; i < 16; ++i) {
+    const LotLayout& layout = run.layout;
+    for (size_t i = 0; i < 16; ++i) {
         auto d = std::make_unique<Driver>();
-        glm::vec3 start = slots[static_cast<size_t>(i) % slots.size()];
-        d->car = world.AddVehicle(start, 0.0f, "client");
-        for (size_t k = 0; k < slots.size(); ++k) {
-            d->stops.push_back(slots[(static_cast<size_t>(i) * 5 + k * 3) % slots.size()]);
-        }
-        d->filter = {RoadType::Enter};
+        d->spawn = layout.clientSpawnPoint.position;
+        d->car = world.AddVehicle(d->spawn, layout.clientSpawnPoint.yaw, "client");
+        d->stops = {{layout.clientQueuePoint.position, RoadType::Enter},
+                    {parks[i % parks.size()], RoadType::Enter},
+                    {services[i % services.size()], RoadType::Enter},
+                    {layout.clientExitPoint.position, RoadType::Exit}};
         drivers.push_back(std::move(d));
     }
-    for (size_t i = 24; i < drivers.size(); ++i) {
-        drivers[i]->Go();
-    }
-    // The passing cars set off one after another, about 3.5 m apart on each lane; then the
-    // lot traffic settles.
+    // The cars set off one after another, the passing ones about 3.5 m apart on each lane;
+    // then the traffic settles.
     for (size_t i = 0; i < 24; i += 2) {
         drivers[i]->Go();
         drivers[i + 1]->Go();
+        if (24 + i / 2 + 4 < drivers.size()) {
+            drivers[24 + i / 2 + 4]->Go();
+        }
+        world.Steps(35);
+    }
+    for (size_t i = 24; i < 28; ++i) {
+        drivers[i]->Go();
         world.Steps(35);
     }
     world.Steps(2000);
