@@ -181,6 +181,40 @@ TEST(RequestLoopTest, WithoutAnyWorkerTheRequestWaitsAtItsSlot) {
     EXPECT_TRUE(lot.wallet.payments.empty());
 }
 
+TEST(RequestLoopTest, ANewReceiverLooksForWaitingOrders) {
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 1)}, false, false, 0, 1});
+    lot.RunSeconds(2.0);
+    IRequest* request = RequestOf(lot, 0);
+    ASSERT_NE(request, nullptr);
+    ASSERT_EQ(request->GetRequestState(), RequestState::ReadyForSubmit);
+    lot.run->MiddleManGenerator()->Generate();
+    EXPECT_FALSE(request->IsBeingTakingCare());  // it looks one frame later
+    lot.RunFrames(2);
+    EXPECT_TRUE(request->IsBeingTakingCare());
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 20.0));
+}
+
+TEST(RequestLoopTest, ANewStationWorkerServesAWaitingSlotAtOnce) {
+    FixtureLot lot(FixtureLotSpec{{Park(1), Washing(1, 1, 0)}, false, false, 1, 1});
+    ASSERT_TRUE(lot.RunUntil([&] { return RequestOf(lot, 0) != nullptr; }, 2.0));
+    IRequest* request = RequestOf(lot, 0);
+    ASSERT_TRUE(lot.RunUntil(
+        [&] { return request->GetRequestState() == RequestState::WaitingService; }, 10.0));
+    // Keep the receiver away, so only a station worker can serve.
+    clientsystem::IWorker* receiver = lot.Manager().GetWorkerFactory().GetAllReceiver().front();
+    receiver->SetIsBusy(true);
+    lot.RunFrames(3);
+    ASSERT_EQ(request->GetRequestState(), RequestState::WaitingService);
+    EXPECT_FALSE(request->IsBeingTakingCare());
+    lot.run->ManufacturerGenerator()->Generate(RequestType::Washing);
+    EXPECT_EQ(request->GetRequestState(), RequestState::InService);
+    auto* worker =
+        dynamic_cast<clientsystem::IManufacturer*>(request->GetHandler()->GetCurrentWorker());
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(worker->GetRequestType(), RequestType::Washing);
+    ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 20.0));
+}
+
 TEST(RequestLoopTest, SlotWithoutWorkerServesAtOnce) {
     FixtureStation selfService = Washing(1, 1, 0, 2.0f);
     selfService.needWorker = false;

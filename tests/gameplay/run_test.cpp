@@ -223,6 +223,38 @@ TEST(RunTest, DestroyedRunHandsTheWaitingTaskTutorialOn) {
     EXPECT_EQ(lot.context.taskTutorialTriggered, 1);
 }
 
+TEST(RunBaseSoTest, LooksRunsUpByIdAndByLevelIndexWrapping) {
+    gameplay::RunBaseSo table;
+    for (const char* id : {"a", "b", "c"}) {
+        gameplay::RunAssetData asset;
+        asset.title = std::string("title ") + id;
+        table.runDict.emplace_back(id, asset);
+    }
+    table.outerRunDict.emplace_back("o", gameplay::OuterRun{});
+    ASSERT_NE(table.GetRun("b"), nullptr);
+    EXPECT_EQ(table.GetRun("b")->title, "title b");
+    {
+        platform::LogCapture log;
+        EXPECT_EQ(table.GetRun("z"), nullptr);
+        EXPECT_TRUE(log.Contains("no run 'z'", platform::LogLevel::Error));
+    }
+    EXPECT_EQ(table.GetRunId(2), "c");
+    EXPECT_EQ(table.GetRunId(3), "");
+    EXPECT_EQ(table.GetLevel(4)->title, "title b");
+    EXPECT_EQ(table.GetLevel(-1)->title, "title c");
+    EXPECT_NE(table.GetOuterRun("o"), nullptr);
+    EXPECT_EQ(table.GetOuterRun("p"), nullptr);
+    // The stored form reads back, vehicle kinds by name.
+    table.runDict[0].Value.VehicleWeights = {{ClientType::Van, 5}, {ClientType::Car, 0}};
+    table.runDict[0].Value.bounds = glm::vec2(-2.0f, 34.0f);
+    platform::Json json = table;
+    EXPECT_EQ(json["runDict"][0]["Value"]["VehicleWeights"][0]["Key"], "Van");
+    const gameplay::RunBaseSo back = json.get<gameplay::RunBaseSo>();
+    ASSERT_EQ(back.runDict.size(), 3u);
+    EXPECT_EQ(back.runDict[0].Value.VehicleWeights, table.runDict[0].Value.VehicleWeights);
+    EXPECT_EQ(back.runDict[0].Value.bounds, glm::vec2(-2.0f, 34.0f));
+}
+
 TEST(RunTest, MissingStationLotIsLoggedAndLeftOut) {
     FixtureLotSpec spec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
     spec.capacity = 0;
