@@ -1,5 +1,7 @@
 #include "platform/ad_network.h"
 
+#include <functional>
+
 #include "platform/routine.h"
 #include "platform/scene.h"
 
