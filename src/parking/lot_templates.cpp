@@ -117,13 +117,10 @@ clientsystem::Handler* BuildSlot(platform::Scene& scene, platform::GameObject& l
                                       "station_" + std::string(EnumName(station.requestType)));
     handler->m_vehicleTargetPoint = PlacedChild(
         scene, *object, "vehicle_target", slot.vehicleTarget.position, slot.vehicleTarget.yaw);
+    // A slot without a look point is reported by the slot itself when it wakes.
     if (slot.vehicleLook) {
         handler->m_vehicleLookPoint =
             PlacedChild(scene, *object, "vehicle_look", *slot.vehicleLook);
-    } else {
-        platform::Log::Error("The layout gives the slot " + std::to_string(index) +
-                             " of the station " + std::string(EnumName(station.requestType)) +
-                             " no vehicle look point.");
     }
     if (slot.workerTarget) {
         handler->m_workerTargetPoint = PlacedChild(

@@ -4,6 +4,7 @@
 
 #include "clientsystem/handler.h"
 #include "clientsystem/handler_factory.h"
+#include "parking/client_with_car_generator.h"
 #include "parking/handler_generator.h"
 #include "parking/middleman_generator.h"
 #include "parking/request_receiver.h"
@@ -134,6 +135,30 @@ TEST(GeneratorsTest, MissingTemplatesAreLoggedAndNothingIsMade) {
     EXPECT_TRUE(log.Contains("no_such_template", platform::LogLevel::Error));
     EXPECT_TRUE(log.Contains("no manufacturer template", platform::LogLevel::Error));
     EXPECT_TRUE(lot.Manager().GetWorkerFactory().GetAll().empty());
+}
+
+TEST(ClientWithCarGeneratorTest, MissingVehicleConfigOrClientTemplateMakesNoClient) {
+    FixtureLotSpec spec{{Washing(1, 1)}};
+    spec.capacity = 0;
+    FixtureLot lot(spec);
+    auto* generator = lot.run->GetGameObject().AddComponent<parking::ClientWithCarGenerator>();
+    int made = 0;
+    platform::Object owner;
+    generator->OnGenerated().Add(&owner, [&](auto*, clientsystem::IClient*) { ++made; });
+    auto* templates = lot.scene.GetService<parking::TemplateBaseSo>();
+    {
+        platform::LogCapture log;
+        generator->Generate(ClientType::Van, RequestType::Washing);  // no configurations
+        EXPECT_TRUE(log.Contains("No vehicle configuration fits", platform::LogLevel::Error));
+    }
+    templates->clientTemplates.clear();
+    {
+        platform::LogCapture log;
+        generator->Generate(ClientType::Van, RequestType::Washing);
+        EXPECT_TRUE(log.Contains("no client template", platform::LogLevel::Error));
+    }
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(generator->Index(), 0);
 }
 
 }  // namespace
