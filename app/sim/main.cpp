@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,30 @@ std::string Money(const foundation::IdleNumber& n) {
     return foundation::IdleNumberFormatter::Default().Format(n);
 }
 
+const char* SourceName(SourceType source) {
+    switch (source) {
+        case SourceType::Default:
+            return "default";
+        case SourceType::Lunar:
+            return "console";
+        case SourceType::Shortcut:
+            return "shortcut";
+        case SourceType::Upgrade:
+            return "upgrade";
+        case SourceType::Service:
+            return "service_or_task";
+        case SourceType::Unlock:
+            return "unlock";
+        case SourceType::Tip:
+            return "tip";
+        case SourceType::Reset:
+            return "reset";
+        case SourceType::Investor:
+            return "investor";
+    }
+    return "other";
+}
+
 /* Counts what the game did, from its own notices. */
 struct GameCounters {
     int clientsServed = 0;
@@ -49,6 +74,8 @@ struct GameCounters {
     std::string firstInvariantFailure;
     // Seconds each vehicle has stood still while driving forward.
     std::map<const parking::Vehicle*, std::pair<glm::vec3, double>> standing;
+    // Cash earned by source over the whole play.
+    std::map<int, foundation::IdleNumber> earned;
 };
 
 void Fail(GameCounters& counters, const std::string& what) {
@@ -201,6 +228,11 @@ int Run(const SimOptions& options) {
                                   if (data.CurrencyType != CurrencyType::Cash) {
                                       return;
                                   }
+                                  if (data.PreviousAmount < data.CurrentAmount) {
+                                      foundation::IdleNumber& sum =
+                                          counters.earned[static_cast<int>(data.SourceType)];
+                                      sum = sum + (data.CurrentAmount - data.PreviousAmount);
+                                  }
                                   if (data.SourceType == SourceType::Service) {
                                       ++counters.clientsServed;
                                   } else if (data.SourceType == SourceType::Tip) {
@@ -303,7 +335,27 @@ int Run(const SimOptions& options) {
         summary["stuck_events"] = counters.stuckEvents;
         summary["invariant_failures"] = counters.invariantFailures;
         summary["first_invariant_failure"] = counters.firstInvariantFailure;
+        platform::Json earned = platform::Json::object();
+        for (const auto& [source, amount] : counters.earned) {
+            earned[SourceName(static_cast<SourceType>(source))] = Money(amount);
+        }
+        summary["cash_earned_by_source"] = earned;
         summary["objects"] = scene.ObjectCount();
+        // The most common scene objects by name: a growing count here is a leak.
+        std::map<std::string, int> census;
+        for (const platform::GameObject* object : scene.Objects()) {
+            ++census[object->GetName()];
+        }
+        std::vector<std::pair<int, std::string>> common;
+        for (const auto& [name, count] : census) {
+            common.emplace_back(-count, name);
+        }
+        std::sort(common.begin(), common.end());
+        platform::Json top = platform::Json::object();
+        for (size_t i = 0; i < common.size() && i < 6; ++i) {
+            top[common[i].second] = -common[i].first;
+        }
+        summary["most_common_objects"] = top;
         std::cout << summary.dump(2) << "\n";
     } else if (!options.quiet) {
         char line[160];

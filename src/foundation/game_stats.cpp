@@ -21,7 +21,9 @@ void GameStats::Start() {
 platform::Routine GameStats::CountSeconds() {
     // Seconds are due on a fixed schedule from the start, not one second after each resume:
     // waiting a full second from a frame that overshot would lose time every second.
-    double nextSecond = GetTime().time + static_cast<double>(_waitForOneSecond);
+    // The session began when the frame that started it began.
+    double nextSecond =
+        GetTime().time - GetTime().deltaTime + static_cast<double>(_waitForOneSecond);
     while (true) {
         co_await platform::WaitUntil{[this, &nextSecond] { return GetTime().time >= nextSecond; }};
         while (GetTime().time >= nextSecond) {

@@ -414,6 +414,7 @@ void Scene::RunFrame(float deltaTime) {
     _time.unscaledTime += unscaled;
     _time.frameCount += 1;
     _time.time += static_cast<double>(scaled);
+    _time.deltaTime = scaled;
     // Routines started anywhere in this frame measure their waits from this frame's clocks.
     _routines.time = _time.time;
     _routines.unscaledTime = _time.unscaledTime;
