@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "autoplayer.h"
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/request_service_manager.h"
 #include "economy/currency_manager.h"
@@ -29,6 +28,8 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/sqlite_preference_store.h"
+#include "services/autoplayer.h"
+#include "services/game_invariants.h"
 #include "services/game_scene.h"
 #include "sim_options.h"
 #include "snapshot.h"
@@ -68,65 +69,9 @@ const char* SourceName(SourceType source) {
 struct GameCounters {
     int clientsServed = 0;
     int tipsCollected = 0;
-    int maxOpenRequests = 0;
-    int stuckEvents = 0;
-    int invariantFailures = 0;
-    std::string firstInvariantFailure;
-    // Seconds each vehicle has stood still while driving forward.
-    std::map<const parking::Vehicle*, std::pair<glm::vec3, double>> standing;
     // Cash earned by source over the whole play.
     std::map<int, foundation::IdleNumber> earned;
 };
-
-void Fail(GameCounters& counters, const std::string& what) {
-    if (counters.invariantFailures++ == 0) {
-        counters.firstInvariantFailure = what;
-    }
-}
-
-/* Checks what must hold every simulated second. */
-void CheckInvariants(platform::Scene& scene, GameCounters& counters) {
-    auto* currency = economy::CurrencyManager::TryInstance();
-    if (currency != nullptr) {
-        for (CurrencyType type : {CurrencyType::Cash, CurrencyType::Gem, CurrencyType::Gold}) {
-            const foundation::IdleNumber amount = currency->GetAmount(type);
-            if (amount.IsNegative() || !std::isfinite(amount.Value())) {
-                Fail(counters, std::string("balance of ") + std::string(EnumName(type)) + " is " +
-                                   amount.ToString());
-            }
-        }
-    }
-    auto* gameplay = gameplay::GameplayManager::TryInstance();
-    gameplay::Run* run = gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
-    if (run != nullptr && !gameplay->IsSwitching()) {
-        if (run->CurrentClientCount() > run->ClientCapacity()) {
-            Fail(counters, "clients in the lot " + std::to_string(run->CurrentClientCount()) +
-                               " above the capacity " + std::to_string(run->ClientCapacity()));
-        }
-        if (auto* requests = run->GetRequestServiceManager()) {
-            counters.maxOpenRequests = std::max(counters.maxOpenRequests,
-                                                static_cast<int>(requests->GetRequests().size()));
-        }
-    }
-    const double now = scene.GetTime().time;
-    std::map<const parking::Vehicle*, std::pair<glm::vec3, double>> standing;
-    for (parking::Vehicle* vehicle : scene.FindObjectsOfType<parking::Vehicle>(false)) {
-        if (vehicle->State() != CarState::Forward) {
-            continue;
-        }
-        const glm::vec3 p = vehicle->GetGameObject().GetPosition();
-        auto it = counters.standing.find(vehicle);
-        if (it != counters.standing.end() && glm::length(it->second.first - p) < 0.01f) {
-            standing[vehicle] = it->second;
-            if (now - it->second.second > 10.0 && now - it->second.second <= 11.0) {
-                ++counters.stuckEvents;
-            }
-        } else {
-            standing[vehicle] = {p, now};
-        }
-    }
-    counters.standing.swap(standing);
-}
 
 std::string StationsLine(gameplay::Run* run) {
     if (run == nullptr) {
@@ -222,6 +167,7 @@ int Run(const SimOptions& options) {
     }
 
     GameCounters counters;
+    services::GameInvariants invariants;
     if (auto* currency = economy::CurrencyManager::TryInstance()) {
         currency->AddListener(platform::ListenerKey{&counters, 1},
                               [&counters](const economy::ResourceData& data) {
@@ -241,7 +187,7 @@ int Run(const SimOptions& options) {
                               });
     }
 
-    Autoplayer player(options.policy);
+    services::Autoplayer player(options.policy);
     const bool showBar = !options.json && isatty(STDERR_FILENO) != 0;
     const double total = options.minutes * 60.0;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -276,7 +222,7 @@ int Run(const SimOptions& options) {
         if (t >= nextSecond) {
             nextSecond += 1.0;
             player.Act(scene);
-            CheckInvariants(scene, counters);
+            invariants.Check(scene);
             const std::string from = player.TakeRunSwitchNote();
             if (!from.empty()) {
                 ++runsCompleted;
@@ -331,10 +277,10 @@ int Run(const SimOptions& options) {
         summary["boosters_claimed"] = player.Stats().boostersClaimed;
         summary["taps"] = player.Stats().taps;
         summary["analytics_events"] = headless.analytics->Events().size();
-        summary["max_open_requests"] = counters.maxOpenRequests;
-        summary["stuck_events"] = counters.stuckEvents;
-        summary["invariant_failures"] = counters.invariantFailures;
-        summary["first_invariant_failure"] = counters.firstInvariantFailure;
+        summary["max_open_requests"] = invariants.MaxOpenRequests();
+        summary["stuck_events"] = invariants.StuckVehicleEvents() + invariants.StuckRequestEvents();
+        summary["invariant_failures"] = invariants.Failures();
+        summary["first_invariant_failure"] = invariants.FirstFailure();
         platform::Json earned = platform::Json::object();
         for (const auto& [source, amount] : counters.earned) {
             earned[SourceName(static_cast<SourceType>(source))] = Money(amount);
@@ -358,18 +304,20 @@ int Run(const SimOptions& options) {
         summary["most_common_objects"] = top;
         std::cout << summary.dump(2) << "\n";
     } else if (!options.quiet) {
+        // The timeline is the same for the same seed, data and policy; how fast this machine
+        // played it goes to stderr.
         char line[160];
         std::snprintf(line, sizeof(line),
-                      "done: %.0f game seconds in %.2f s (%.0fx), %d clients served, %d runs "
-                      "completed, cash %s\n",
-                      gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0,
-                      counters.clientsServed, runsCompleted, Money(cash).c_str());
+                      "done: %.0f game seconds, %d clients served, %d runs completed, cash %s\n",
+                      gameSeconds, counters.clientsServed, runsCompleted, Money(cash).c_str());
         std::cout << line;
+        std::fprintf(stderr, "played in %.2f s of wall time (%.0fx real time)\n", wallSeconds,
+                     wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
     }
     if (auto* c = economy::CurrencyManager::TryInstance()) {
         c->RemoveListener(platform::ListenerKey{&counters, 1});
     }
-    return counters.invariantFailures == 0 ? 0 : 3;
+    return invariants.Failures() == 0 ? 0 : 3;
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "services/autoplayer.h"
+
 namespace carlot::sim {
 
-/* How the autoplayer plays. */
-enum class Policy { Idle, Greedy };
+using services::Policy;
 
 /* The simulator's command line. */
 struct SimOptions {

@@ -128,7 +128,7 @@ bool WriteLotSnapshot(platform::Scene& scene, const std::string& path, std::stri
     const View view{minX, minZ, maxZ};
     const int width = static_cast<int>(std::ceil((maxX - minX) * kPixelsPerMetre));
     const int lotHeight = static_cast<int>(std::ceil((maxZ - minZ) * kPixelsPerMetre));
-    Canvas canvas(std::max(width, 420), lotHeight + kLegendHeight, {74, 110, 62, 255});
+    Canvas canvas(std::max(width, 560), lotHeight + kLegendHeight, {74, 110, 62, 255});
 
     // Lot ground and walkable area.
     if (layout) {

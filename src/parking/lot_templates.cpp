@@ -28,6 +28,7 @@
 #include "platform/particles.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "traffic/idle_traffic_controller.h"
 #include "traffic/traffic_manager.h"
 
 namespace carlot::parking {
@@ -180,6 +181,11 @@ void BuildRun(platform::GameObject& root, const LotLayout& layout,
             platform::Log::Error("The run " + layout.runId + " has no road network (" + roads +
                                  "); its vehicles find no route.");
         }
+    }
+
+    // Passing cars on the road beside the lot.
+    if (options.loadRoads) {
+        root.AddComponent<traffic::IdleTrafficController>();
     }
 
     root.AddComponent<ManufacturerGenerator>();

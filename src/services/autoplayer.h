@@ -2,13 +2,16 @@
 
 #include <string>
 
-#include "sim_options.h"
-
 namespace carlot::platform {
 class Scene;
 }
 
-namespace carlot::sim {
+namespace carlot::services {
+
+/* How the autoplayer plays: `Idle` only collects what lies on the lot (tip coins, gift boxes,
+   investors); `Greedy` also buys the cheapest affordable unlock, upgrade or task, claims the
+   profit booster through a rewarded advert and travels on when a run is complete. */
+enum class Policy { Idle, Greedy };
 
 /* What the autoplayer did so far. */
 struct AutoplayerStats {
@@ -42,4 +45,4 @@ private:
     std::string _switchNote;
 };
 
-}  // namespace carlot::sim
+}  // namespace carlot::services

@@ -1,4 +1,4 @@
-#include "autoplayer.h"
+#include "services/autoplayer.h"
 
 #include <functional>
 #include <optional>
@@ -16,7 +16,7 @@
 #include "platform/scene.h"
 #include "tasks/task_manager.h"
 
-namespace carlot::sim {
+namespace carlot::services {
 
 void Autoplayer::Act(platform::Scene& scene) {
     Collect(scene);
@@ -140,4 +140,4 @@ bool Autoplayer::BuyCheapest() {
     return true;
 }
 
-}  // namespace carlot::sim
+}  // namespace carlot::services
