@@ -1,0 +1,48 @@
+#include "e2e/whole_game.h"
+
+#include "gameplay/gameplay_manager.h"
+
+namespace carlot::test {
+
+WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, services::Policy policy)
+    : driver({seed, 1.0f / 30.0f}), player(policy) {
+    services::ResetProgramState();
+    services::HeadlessServiceSettings settings;
+    settings.store = store;
+    headless = services::InstallHeadlessServices(driver.GetScene(), settings);
+    driver.Load(services::BuildGameScene);
+    driver.RunFrames(1);
+}
+
+WholeGame::~WholeGame() {
+    services::ResetProgramState();
+}
+
+bool WholeGame::PlayUntil(double maxSeconds, const std::function<bool()>& done) {
+    const double end = Seconds() + maxSeconds;
+    double nextSecond = Seconds() + 1.0;
+    while (Seconds() < end) {
+        driver.RunFrames(1);
+        if (Seconds() >= nextSecond) {
+            nextSecond += 1.0;
+            player.Act(Scene());
+            invariants.Check(Scene());
+            if (done && done()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void WholeGame::FinishSwitch() {
+    for (int i = 0; i < 10; ++i) {
+        auto* gameplay = gameplay::GameplayManager::TryInstance();
+        if (gameplay != nullptr && !gameplay->IsSwitching()) {
+            return;
+        }
+        driver.RunFrames(1);
+    }
+}
+
+}  // namespace carlot::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/headless_driver.h"
+#include "services/autoplayer.h"
+#include "services/game_invariants.h"
+#include "services/game_scene.h"
+
+namespace carlot::test {
+
+/* The whole game, headless, as the simulator plays it: the shipped data, the game scene, an
+   autoplayer acting once per simulated second and the invariants checked each second. */
+class WholeGame {
+public:
+    explicit WholeGame(uint64_t seed, platform::IPreferenceStore* store = nullptr,
+                       services::Policy policy = services::Policy::Greedy);
+    ~WholeGame();
+    WholeGame(const WholeGame&) = delete;
+    WholeGame& operator=(const WholeGame&) = delete;
+
+    /* Plays until `done` holds (checked each simulated second) or `maxSeconds` have passed;
+       true when `done` held. */
+    bool PlayUntil(double maxSeconds, const std::function<bool()>& done = {});
+    /* Runs frames until no run switch is under way. */
+    void FinishSwitch();
+
+    platform::Scene& Scene() { return driver.GetScene(); }
+    double Seconds() { return Scene().GetTime().unscaledTime; }
+
+    platform::HeadlessDriver driver;
+    services::HeadlessServices headless;
+    services::Autoplayer player;
+    services::GameInvariants invariants;
+};
+
+}  // namespace carlot::test

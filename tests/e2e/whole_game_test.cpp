@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clientsystem/handler_factory.h"
+#include "e2e/whole_game.h"
+#include "economy/currency_manager.h"
+#include "foundation/event_system_manager.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/run.h"
+#include "gameplay/runtime_upgradable_data.h"
+#include "parking/vehicle.h"
+#include "platform/analytics.h"
+#include "platform/preference_store.h"
+
+namespace carlot::test {
+namespace {
+
+gameplay::GameplayManager& Gameplay() {
+    return *gameplay::GameplayManager::Instance();
+}
+
+foundation::IdleNumber Cash() {
+    return economy::CurrencyManager::Instance()->GetAmount(CurrencyType::Cash);
+}
+
+int LevelStartedPosts() {
+    static int posts = 0;
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        foundation::EventSystemManager::ListenEvent(
+            foundation::EventId::LevelStarted, platform::ListenerKey{&posts, 1},
+            [](const foundation::EventArguments&) { ++posts; });
+    }
+    return posts;
+}
+
+TEST(WholeGameTest, FreshGreedyInstallCompletesTheFirstRunAndPlaysTheNext) {
+    WholeGame game(1);
+    ASSERT_EQ(Gameplay().GetRunId(), "r0");
+    ASSERT_EQ(gameplay::MeroGameManager::GetLevelIndex(), 0);
+    const int postsBefore = LevelStartedPosts();
+
+    // A run is meant to last 15 to 40 minutes of play.
+    ASSERT_TRUE(game.PlayUntil(40 * 60.0, [&] { return game.player.Stats().runSwitches == 1; }))
+        << "r0 not completed in 40 minutes";
+    EXPECT_GE(game.Seconds(), 15 * 60.0);
+    game.FinishSwitch();
+
+    EXPECT_EQ(Gameplay().GetRunId(), "r1");
+    EXPECT_EQ(gameplay::MeroGameManager::GetLevelIndex(), 1);
+    EXPECT_EQ(Cash(), foundation::IdleNumber(6.0));
+    EXPECT_EQ(LevelStartedPosts(), postsBefore + 1);
+    const auto& reports = game.headless.analytics->LevelReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().kind, platform::LevelReportKind::Completed);
+
+    // The next lot plays: its first station opens and serves clients.
+    const int upgradesBefore = game.player.Stats().upgrades;
+    game.PlayUntil(4 * 60.0);
+    gameplay::Run* run = Gameplay().CurrentRunInstance();
+    ASSERT_NE(run, nullptr);
+    EXPECT_FALSE(run->GetFirstFactory()->IsLocked());
+    EXPECT_GT(game.player.Stats().upgrades, upgradesBefore);
+    EXPECT_EQ(game.invariants.Failures(), 0) << game.invariants.FirstFailure();
+    EXPECT_EQ(game.invariants.StuckVehicleEvents(), 0);
+}
+
+// The long soak of the suite: every run in turn, then back to the first with its old record.
+TEST(WholeGameTest, WrapAroundReturnsToTheFirstRunWithItsRecordAndStaysHealthy) {
+    WholeGame game(2);
+    size_t objectsOnFirstVisit = 0;
+    ASSERT_TRUE(game.PlayUntil(180 * 60.0, [&] {
+        if (game.player.Stats().runSwitches == 0 && game.Seconds() > 10 * 60.0 &&
+            objectsOnFirstVisit == 0) {
+            objectsOnFirstVisit = game.Scene().ObjectCount();
+        }
+        return game.player.Stats().runSwitches == 4;
+    })) << "four runs not completed in three hours";
+    game.FinishSwitch();
+
+    EXPECT_EQ(Gameplay().GetRunId(), "r0");
+    EXPECT_EQ(gameplay::MeroGameManager::GetLevelIndex(), 4);
+    // Back on r0 its record still holds every station at its last level.
+    gameplay::Run* run = Gameplay().CurrentRunInstance();
+    ASSERT_NE(run, nullptr);
+    for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
+        EXPECT_TRUE(station->IsMaxLevel()) << EnumName(station->GetCorrespondedRequest());
+    }
+    EXPECT_TRUE(Gameplay().IsRunCompleted());
+
+    // Object count stays flat: the same lot on its second visit holds no more than on its first.
+    game.PlayUntil(60.0);
+    EXPECT_LE(game.Scene().ObjectCount(), objectsOnFirstVisit + objectsOnFirstVisit / 2);
+    EXPECT_EQ(game.invariants.Failures(), 0) << game.invariants.FirstFailure();
+    EXPECT_EQ(game.invariants.StuckVehicleEvents(), 0);
+    EXPECT_EQ(game.invariants.StuckRequestEvents(), 0);
+}
+
+// Everything the game shows and stores after a few minutes, as one text.
+std::string StateText(WholeGame& game) {
+    std::string text = Gameplay().GetRunId() + "|" + Cash().ToString() + "|" +
+                       std::to_string(game.headless.analytics->Events().size()) + "|" +
+                       std::to_string(game.player.Stats().upgrades) + "|" +
+                       std::to_string(game.player.Stats().taps);
+    for (parking::Vehicle* vehicle : game.Scene().FindObjectsOfType<parking::Vehicle>()) {
+        const glm::vec3 p = vehicle->GetGameObject().GetPosition();
+        text += "|" + std::to_string(p.x) + "," + std::to_string(p.z) + "," +
+                std::to_string(static_cast<int>(vehicle->State()));
+    }
+    for (const std::string& key : game.headless.store->Keys()) {
+        text += "|" + key + "=" + game.headless.store->GetString(key, "") +
+                std::to_string(game.headless.store->GetInt(key, 0));
+    }
+    return text;
+}
+
+TEST(WholeGameTest, SameSeedPlaysTheSameGame) {
+    std::string first;
+    std::string second;
+    {
+        WholeGame game(11);
+        game.PlayUntil(6 * 60.0);
+        first = StateText(game);
+    }
+    {
+        WholeGame game(11);
+        game.PlayUntil(6 * 60.0);
+        second = StateText(game);
+    }
+    EXPECT_GT(first.size(), 100u);
+    EXPECT_EQ(first, second);
+}
+
+TEST(WholeGameTest, IdlePolicyOnlyCollectsAndNeverBuys) {
+    WholeGame game(5, nullptr, services::Policy::Idle);
+    game.PlayUntil(3 * 60.0);
+    EXPECT_EQ(game.player.Stats().upgrades, 0);
+    EXPECT_EQ(game.player.Stats().unlocks, 0);
+    EXPECT_TRUE(Gameplay().CurrentRunInstance()->GetFirstFactory()->IsLocked());
+    EXPECT_EQ(Cash(), foundation::IdleNumber(6.0));
+    EXPECT_EQ(game.invariants.Failures(), 0) << game.invariants.FirstFailure();
+}
+
+}  // namespace
+}  // namespace carlot::test
