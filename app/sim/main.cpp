@@ -133,7 +133,10 @@ int Run(const SimOptions& options) {
 
     std::unique_ptr<platform::SqlitePreferenceStore> fileStore;
     if (!options.prefsPath.empty()) {
+        // The store's own log line would repeat the one-line error below.
+        platform::Log::SetStderr(false);
         fileStore = std::make_unique<platform::SqlitePreferenceStore>(options.prefsPath);
+        platform::Log::SetStderr(true, platform::LogLevel::Error);
         if (!fileStore->IsOpen()) {
             std::cerr << "carlot-sim: cannot use prefs file '" << options.prefsPath
                       << "': " << fileStore->LastError() << "\n";

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/json.h"
+#include "support/temp_dir.h"
+
+namespace carlot::test {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the simulator binary with `args`, capturing both streams.
+Outcome RunSim(const std::string& args) {
+    TempDir dir;
+    const std::string out = dir.Path() + "/out.txt";
+    const std::string err = dir.Path() + "/err.txt";
+    const std::string command = std::string(CARLOT_BINARY_DIR) + "/carlot-sim " + args + " >" +
+                                out + " 2>" + err + " </dev/null";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = Slurp(out);
+    outcome.err = Slurp(err);
+    return outcome;
+}
+
+int LineCount(const std::string& text) {
+    int lines = 0;
+    for (char c : text) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    return lines;
+}
+
+TEST(SimulatorCliTest, SameSeedDataAndPolicyGiveByteIdenticalTimelines) {
+    const Outcome first = RunSim("--minutes 4 --seed 9");
+    const Outcome second = RunSim("--minutes 4 --seed 9");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("[   4.0 min]"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST(SimulatorCliTest, JsonSummaryCarriesTheFiguresAndOnlyTheClockDiffers) {
+    const Outcome first = RunSim("--minutes 3 --seed 2 --json");
+    const Outcome second = RunSim("--minutes 3 --seed 2 --json");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    platform::Json a = platform::Json::parse(first.out);
+    platform::Json b = platform::Json::parse(second.out);
+    for (const char* key :
+         {"game_seconds", "wall_seconds", "speedup", "seed", "runs_completed", "level_index",
+          "cash", "clients_served", "tips_collected", "upgrades", "tasks_completed",
+          "analytics_events", "max_open_requests", "stuck_events"}) {
+        EXPECT_TRUE(a.contains(key)) << key;
+    }
+    EXPECT_EQ(a["game_seconds"], 180.0);
+    EXPECT_GT(a["clients_served"].get<int>(), 0);
+    EXPECT_TRUE(a["cash"].contains("mantissa") && a["cash"].contains("exponent"));
+    for (platform::Json* j : {&a, &b}) {
+        j->erase("wall_seconds");
+        j->erase("speedup");
+    }
+    EXPECT_EQ(a, b);
+}
+
+TEST(SimulatorCliTest, BadInputGetsOneClearLineAndANonZeroExit) {
+    TempDir dir;
+    // A data folder whose game data tree is broken on its third line.
+    const std::string data = dir.Path() + "/data";
+    std::filesystem::copy(CARLOT_SOURCE_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::ofstream(data + "/game_data.json") << "{\n  \"outerRunList\": [\n    {,\n  ]\n}\n";
+    // A preference file that is a folder.
+    const std::string folder = dir.Path() + "/not_a_file";
+    std::filesystem::create_directories(folder);
+
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--speed 3", 2, "unknown option '--speed'"},
+        {"--minutes -1", 2, "--minutes needs a number above 0"},
+        {"--policy lazy", 2, "unknown policy 'lazy'"},
+        {"--seed", 2, "option --seed needs a value"},
+        {"--prefs " + folder, 1, "cannot use prefs file"},
+        {"--data " + data, 1, "game_data.json:3:6"},
+        {"--data " + dir.Path() + "/missing", 1, "has no game_data.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome outcome = RunSim(c.args);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+    }
+}
+
+TEST(SimulatorCliTest, SnapshotWritesAPicture) {
+    TempDir dir;
+    const std::string picture = dir.Path() + "/lot.png";
+    const Outcome outcome = RunSim("--minutes 2 --quiet --snapshot " + picture);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::string png = Slurp(picture);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace carlot::test
