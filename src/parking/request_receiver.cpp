@@ -52,24 +52,7 @@ void RequestReceiver::SetIsBusy(bool busy) {
 
 void RequestReceiver::PlayIdleSequence(float duration) {
     StopIdle(true);
-    platform::GameObject& object = GetGameObject();
-    object.SetLocalScale(_localScale);
-    platform::Handle<platform::GameObject> handle(&object);
-    auto get = [handle]() { return handle ? handle->GetLocalScale().y : 1.0f; };
-    auto set = [handle](float y) {
-        if (handle) {
-            glm::vec3 s = handle->GetLocalScale();
-            s.y = y;
-            handle->SetLocalScale(s);
-        }
-    };
-    platform::TweenManager& tweens = GetScene().Tweens();
-    _idleSequence = tweens.CreateSequence();
-    _idleSequence.Append(tweens.To<float>(get, set, _localScale.y * 0.95f, duration));
-    _idleSequence.Append(tweens.To<float>(get, set, _localScale.y, duration));
-    _idleSequence.SetEase(platform::Ease::InOutSine);
-    _idleSequence.SetLoops(-1, platform::LoopType::Restart);
-    _idleSequence.SetLink(Life());
+    _idleSequence = PlaySquashBob(*this, _localScale, 0.95f, duration, duration);
 }
 
 void RequestReceiver::Move(const clientsystem::WorldObjectData& target,

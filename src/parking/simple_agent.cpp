@@ -162,10 +162,10 @@ void SimpleAgent::Complete(std::function<void()> callback) {
     }
 }
 
-void SimpleAgent::StartWalkBob() {
-    StopWalkBob(true);
-    platform::GameObject& object = GetGameObject();
-    object.SetLocalScale(_localScale);
+platform::Sequence PlaySquashBob(platform::Component& owner, const glm::vec3& baseScale,
+                                 float squash, float downSeconds, float upSeconds) {
+    platform::GameObject& object = owner.GetGameObject();
+    object.SetLocalScale(baseScale);
     platform::Handle<platform::GameObject> handle(&object);
     auto get = [handle]() { return handle ? handle->GetLocalScale().y : 1.0f; };
     auto set = [handle](float y) {
@@ -175,13 +175,19 @@ void SimpleAgent::StartWalkBob() {
             handle->SetLocalScale(s);
         }
     };
-    platform::TweenManager& tweens = GetScene().Tweens();
-    _walkSequence = tweens.CreateSequence();
-    _walkSequence.Append(tweens.To<float>(get, set, _localScale.y * 0.9f, 0.2f));
-    _walkSequence.Append(tweens.To<float>(get, set, _localScale.y, 0.1f));
-    _walkSequence.SetEase(platform::Ease::InOutSine);
-    _walkSequence.SetLoops(-1, platform::LoopType::Restart);
-    _walkSequence.SetLink(Life());
+    platform::TweenManager& tweens = owner.GetScene().Tweens();
+    platform::Sequence sequence = tweens.CreateSequence();
+    sequence.Append(tweens.To<float>(get, set, baseScale.y * squash, downSeconds));
+    sequence.Append(tweens.To<float>(get, set, baseScale.y, upSeconds));
+    sequence.SetEase(platform::Ease::InOutSine);
+    sequence.SetLoops(-1, platform::LoopType::Restart);
+    sequence.SetLink(owner.Life());
+    return sequence;
+}
+
+void SimpleAgent::StartWalkBob() {
+    StopWalkBob(true);
+    _walkSequence = PlaySquashBob(*this, _localScale, 0.9f, 0.2f, 0.1f);
 }
 
 void SimpleAgent::StopWalkBob(bool complete) {

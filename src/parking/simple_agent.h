@@ -25,6 +25,12 @@ constexpr bool HasFlag(AgentSettings value, AgentSettings flag) {
     return (static_cast<int>(value) & static_cast<int>(flag)) != 0;
 }
 
+/* An endless squash and stretch of `owner`'s object: its height goes from `baseScale` down to
+   `squash` of it over `downSeconds` and back over `upSeconds`, eased in and out; the sequence
+   ends with its owner. Walkers bob with it while they walk, receivers while they wait. */
+platform::Sequence PlaySquashBob(platform::Component& owner, const glm::vec3& baseScale,
+                                 float squash, float downSeconds, float upSeconds);
+
 /* A walker: follows a path over the scene's walkable surface on the fixed step or, when there
    is none, glides to its target in a straight line; bobs while walking. A walker that has not
    arrived long after a path should have got it there glides the rest of the way, so nobody
