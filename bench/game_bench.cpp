@@ -1,0 +1,211 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "clientsystem/handler_factory.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/run.h"
+#include "parking/vehicle.h"
+#include "platform/headless_driver.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "services/autoplayer.h"
+#include "services/game_scene.h"
+
+namespace carlot::services {
+namespace {
+
+constexpr uint64_t kSeed = 1;
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr int kFullLotClients = 30;
+// The greedy first run unlocks its last station within a few minutes; give up well after.
+constexpr double kUnlockLimitSeconds = 40.0 * 60.0;
+constexpr double kWarmUpSeconds = 60.0;
+
+/* The real game, headless, on its first lot with every station unlocked and room for 30
+   clients, as a session a few minutes in. Once per simulated second a player taps what lies
+   on the lot (tip coins, gift boxes, investors) but buys nothing more, so the lot being
+   measured stays the same lot: a greedy player would finish the run and travel on. */
+class FullLot {
+public:
+    FullLot()
+        : _errors(platform::LogLevel::Error), _driver({kSeed, kFrameTime}), _tapper(Policy::Idle) {
+        // The headless scene has no screens or camera and says so; errors are counted instead.
+        platform::Log::SetStderr(false);
+        ResetProgramState();
+        HeadlessServiceSettings settings;  // a preference store in memory
+        InstallHeadlessServices(_driver.GetScene(), settings);
+        _driver.Load(BuildGameScene);
+        _driver.RunFrames(1);
+    }
+
+    ~FullLot() {
+        ResetProgramState();
+        platform::Log::SetStderr(true);
+    }
+    FullLot(const FullLot&) = delete;
+    FullLot& operator=(const FullLot&) = delete;
+
+    /* Plays until the lot is full; false with `error` set when the game cannot get there. */
+    bool Prepare(std::string& error) {
+        gameplay::Run* run = CurrentRun();
+        if (run == nullptr) {
+            error = "the game did not start";
+            if (!_errors.lines.empty()) {
+                error += ": " + _errors.lines.front().text;
+            }
+            return false;
+        }
+        Autoplayer buyer(Policy::Greedy);
+        while (!AllStationsUnlocked(*run)) {
+            if (Seconds() >= kUnlockLimitSeconds) {
+                error = "the first run still has locked stations after 40 game minutes";
+                return false;
+            }
+            _driver.RunFrames(1);
+            if (Seconds() >= _nextSecond) {
+                _nextSecond += 1.0;
+                buyer.Act(_driver.GetScene());
+                if (!buyer.TakeRunSwitchNote().empty() || CurrentRun() != run) {
+                    error = "the first run ended before every station was unlocked";
+                    return false;
+                }
+            }
+        }
+        _unlockSeconds = Seconds();
+        run->SetClientCapacity(kFullLotClients);
+        const double warmEnd = Seconds() + kWarmUpSeconds;
+        while (Seconds() < warmEnd) {
+            Frame();
+        }
+        if (CurrentRun() != run) {
+            error = "the run changed during the warm-up";
+            return false;
+        }
+        _errors.lines.clear();
+        return true;
+    }
+
+    /* One frame, and the player's look at the lot when a simulated second has passed. */
+    void Frame() {
+        _driver.RunFrames(1);
+        if (Seconds() >= _nextSecond) {
+            _nextSecond += 1.0;
+            _tapper.Act(_driver.GetScene());
+            const int clients = Clients();
+            _minClients = std::min(_minClients, clients);
+            _clientSum += clients;
+            ++_samples;
+        }
+    }
+
+    /* Errors logged since the lot was ready. */
+    int ErrorsSinceReady() const { return static_cast<int>(_errors.lines.size()); }
+
+    void ResetClientSamples() {
+        _minClients = kFullLotClients * 10;
+        _clientSum = 0;
+        _samples = 0;
+    }
+
+    gameplay::Run* CurrentRun() const {
+        auto* gameplay = gameplay::GameplayManager::TryInstance();
+        return gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
+    }
+    int Clients() const {
+        gameplay::Run* run = CurrentRun();
+        return run != nullptr ? run->CurrentClientCount() : 0;
+    }
+    int Vehicles() const {
+        return static_cast<int>(
+            _driver.GetScene().FindObjectsOfType<parking::Vehicle>(false).size());
+    }
+    /* "unlocked/all" over every station of the run, parking included. */
+    std::string Stations() const {
+        gameplay::Run* run = CurrentRun();
+        if (run == nullptr) {
+            return "-";
+        }
+        const auto stations = run->GetAllHandlerFactories();
+        const auto unlocked =
+            std::count_if(stations.begin(), stations.end(),
+                          [](clientsystem::HandlerFactory* s) { return !s->IsLocked(); });
+        return std::to_string(unlocked) + "/" + std::to_string(stations.size());
+    }
+    double Seconds() const { return _driver.GetScene().GetTime().unscaledTime; }
+    double UnlockSeconds() const { return _unlockSeconds; }
+    int MinClients() const { return _samples > 0 ? _minClients : Clients(); }
+    double AverageClients() const {
+        return _samples > 0 ? static_cast<double>(_clientSum) / _samples : Clients();
+    }
+
+private:
+    static bool AllStationsUnlocked(const gameplay::Run& run) {
+        const auto stations = run.GetHandlerFactories();
+        return !stations.empty() &&
+               std::none_of(stations.begin(), stations.end(),
+                            [](clientsystem::HandlerFactory* s) { return s->IsLocked(); });
+    }
+
+    platform::LogCapture _errors;
+    // The scene's preference store and services are owned by the driver's scene.
+    mutable platform::HeadlessDriver _driver;
+    Autoplayer _tapper;
+    double _nextSecond = 1.0;
+    double _unlockSeconds = 0.0;
+    int _minClients = kFullLotClients * 10;
+    long long _clientSum = 0;
+    int _samples = 0;
+};
+
+void ReportLot(benchmark::State& state, const FullLot& lot) {
+    state.SetLabel("clients=" + std::to_string(lot.Clients()) +
+                   " vehicles=" + std::to_string(lot.Vehicles()) + " stations=" + lot.Stations());
+    state.counters["clients_min"] = lot.MinClients();
+    state.counters["clients_avg"] = lot.AverageClients();
+    state.counters["unlocked_at_s"] = lot.UnlockSeconds();
+    state.counters["errors"] = lot.ErrorsSinceReady();
+}
+
+/* One frame (1/60 s, with its fixed steps) of the full lot. The lot is built once per run of
+   the benchmark (fixed iteration count), outside the timed loop. */
+void BM_GameFrame(benchmark::State& state) {
+    auto lot = std::make_unique<FullLot>();
+    std::string error;
+    if (!lot->Prepare(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    lot->ResetClientSamples();
+    for (auto _ : state) {
+        lot->Frame();
+    }
+    ReportLot(state, *lot);
+}
+BENCHMARK(BM_GameFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+/* One simulated second (60 frames) of the full lot; "speedup" is simulated seconds per second
+   of CPU time. */
+void BM_GameSecondFullLot(benchmark::State& state) {
+    auto lot = std::make_unique<FullLot>();
+    std::string error;
+    if (!lot->Prepare(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    lot->ResetClientSamples();
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            lot->Frame();
+        }
+    }
+    ReportLot(state, *lot);
+    state.counters["speedup"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameSecondFullLot)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace carlot::services
