@@ -20,12 +20,12 @@ namespace {
 constexpr uint64_t kSeed = 1;
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kFullLotClients = 30;
-// The greedy first run unlocks its last station within a few minutes; give up well after.
+// The greedy first run unlocks its last station after about 16 game minutes; give up well after.
 constexpr double kUnlockLimitSeconds = 40.0 * 60.0;
 constexpr double kWarmUpSeconds = 60.0;
 
 /* The real game, headless, on its first lot with every station unlocked and room for 30
-   clients, as a session a few minutes in. Once per simulated second a player taps what lies
+   clients, as a session a quarter of an hour in. Once per simulated second a player taps what lies
    on the lot (tip coins, gift boxes, investors) but buys nothing more, so the lot being
    measured stays the same lot: a greedy player would finish the run and travel on. */
 class FullLot {
