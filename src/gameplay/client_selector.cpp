@@ -1,4 +1,5 @@
 #include "gameplay/client_selector.h"
+#include "remote/invariant_text.h"
 
 #include <algorithm>
 #include <sstream>
@@ -21,13 +22,6 @@ namespace {
 /* The smallest service time and travel time a candidate counts with. */
 constexpr float kMinimumDuration = 1e-3f;
 
-std::string FloatText(float value) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << value;
-    return text.str();
-}
-
 }  // namespace
 
 float ClientScoreData::GetScore(const SelectionScoreData& totalData, bool debug) const {
@@ -42,10 +36,10 @@ float ClientScoreData::GetScore(const SelectionScoreData& totalData, bool debug)
     const float movement =
         totalData.MovementDuration / Data.MovementDuration * ClientSelector::MovementMultiplier;
     if (debug) {
-        platform::Log::Info(
-            platform::FormatText("{0} => Production : {1} -- Movement : {2} -- Handler : {3}",
-                                 {EnumName(_requestType), FloatText(production),
-                                  FloatText(movement), FloatText(handler)}));
+        platform::Log::Info(platform::FormatText(
+            "{0} => Production : {1} -- Movement : {2} -- Handler : {3}",
+            {EnumName(_requestType), remote::FormatInvariantFloat(production),
+             remote::FormatInvariantFloat(movement), remote::FormatInvariantFloat(handler)}));
     }
     return production + handler + movement;
 }

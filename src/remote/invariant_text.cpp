@@ -1,5 +1,8 @@
 #include "remote/invariant_text.h"
 
+#include <locale>
+#include <sstream>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -78,6 +81,13 @@ bool ParseInvariantInt(std::string_view text, int& out) {
     }
     out = value;
     return true;
+}
+
+std::string FormatInvariantFloat(float value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
 }
 
 }  // namespace carlot::remote

@@ -16,6 +16,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 /* A decimal number with a point as decimal separator, an optional sign and exponent ("1.5",
    "-2", "+3", "2.5e3"), blanks around it allowed. False when the whole text is not one. */
 bool ParseInvariantFloat(std::string_view text, float& out);
+/* A float as text with a point as decimal separator, shortest form ("0.5", "3"). */
+std::string FormatInvariantFloat(float value);
 /* A decimal int with an optional sign, blanks around it allowed. */
 bool ParseInvariantInt(std::string_view text, int& out);
 

@@ -9,17 +9,6 @@
 
 namespace carlot::remote {
 
-namespace {
-
-std::string FloatText(float value) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << value;
-    return text.str();
-}
-
-}  // namespace
-
 const platform::IRemoteSettingsProvider& RemoteConfigManager::Provider() {
     platform::Scene* scene = platform::Scene::Current();
     if (platform::IRemoteSettingsProvider* provider =
@@ -99,7 +88,7 @@ float RemoteConfigManager::GetFloat(RemoteKey key) const {
     try {
         return Provider().GetFloat(resolved, defaultValue);
     } catch (const std::exception& e) {
-        LogFailure(resolved, FloatText(defaultValue), e.what(), true);
+        LogFailure(resolved, FormatInvariantFloat(defaultValue), e.what(), true);
         return defaultValue;
     }
 }
