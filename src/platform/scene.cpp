@@ -331,6 +331,10 @@ void Scene::EndBatch() {
 
 void Scene::Register(Component* component) {
     _components.push_back(component);
+    _updateList.push_back(component);
+    _fixedUpdateList.push_back(component);
+    _lateUpdateList.push_back(component);
+    _pendingStart.push_back(component);
     if (_batchDepth > 0) {
         _pendingAwake.push_back(component);
         return;
@@ -393,13 +397,22 @@ void Scene::RefreshLive(GameObject& root) {
     }
 }
 
-void Scene::ForEachLive(void (Component::*hook)()) {
-    const size_t count = _components.size();
+void Scene::ForEachLive(std::vector<Component*>& list, void (Component::*hook)(),
+                        uint8_t skipFlag) {
+    const size_t count = list.size();
+    bool drop = false;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
+        Component* c = list[i];
+        if ((c->_skipHooks & skipFlag) != 0) {
+            drop = true;
+            continue;
+        }
         if (c->_live && c->_started && !c->_destroyPending) {
             (c->*hook)();
         }
+    }
+    if (drop) {
+        std::erase_if(list, [skipFlag](Component* c) { return (c->_skipHooks & skipFlag) != 0; });
     }
 }
 
@@ -421,12 +434,19 @@ void Scene::RunFrame(float deltaTime) {
     _routines.frame = _time.frameCount;
 
     // Start: every live component that has not started yet, in creation order.
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c->_live && !c->_started && !c->_destroyPending) {
-            c->_started = true;
-            c->Start();
+    if (!_pendingStart.empty()) {
+        const size_t count = _pendingStart.size();
+        bool started = false;
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = _pendingStart[i];
+            if (c->_live && !c->_started && !c->_destroyPending) {
+                c->_started = true;
+                started = true;
+                c->Start();
+            }
+        }
+        if (started) {
+            std::erase_if(_pendingStart, [](Component* c) { return c->_started; });
         }
     }
 
@@ -436,16 +456,16 @@ void Scene::RunFrame(float deltaTime) {
     _time.deltaTime = _settings.fixedStep;
     for (int s = 0; s < steps; ++s) {
         _time.fixedTime += static_cast<double>(_settings.fixedStep);
-        ForEachLive(&Component::FixedUpdate);
+        ForEachLive(_fixedUpdateList, &Component::FixedUpdate, Component::kSkipFixedUpdate);
     }
     _time.inFixedStep = false;
 
     _time.deltaTime = scaled;
 
-    ForEachLive(&Component::Update);
+    ForEachLive(_updateList, &Component::Update, Component::kSkipUpdate);
     _routines.Step();
     _tweens->Update(scaled, unscaled);
-    ForEachLive(&Component::LateUpdate);
+    ForEachLive(_lateUpdateList, &Component::LateUpdate, Component::kSkipLateUpdate);
     _routines.StepEndOfFrame();
     FlushDestroyed();
 
@@ -502,8 +522,10 @@ void Scene::FlushDestroyed() {
 
         // Drop the components from the scene's lists and their objects.
         auto dead = [](Component* c) { return c->_destroyPending && c->Life().expired(); };
-        _components.erase(std::remove_if(_components.begin(), _components.end(), dead),
-                          _components.end());
+        for (auto* list :
+             {&_components, &_updateList, &_fixedUpdateList, &_lateUpdateList, &_pendingStart}) {
+            std::erase_if(*list, dead);
+        }
         _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(), dead),
                             _pendingAwake.end());
         for (Component* c : components) {

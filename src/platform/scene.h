@@ -68,9 +68,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The default per-frame hooks do nothing and say so: the scene stops calling a hook that a
+    // component does not override (most components on a vehicle model have none).
+    virtual void Update() { _skipHooks |= kSkipUpdate; }
+    virtual void FixedUpdate() { _skipHooks |= kSkipFixedUpdate; }
+    virtual void LateUpdate() { _skipHooks |= kSkipLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     /* The application gained (true) or lost (false) focus. */
@@ -85,6 +87,10 @@ private:
     bool _started = false;
     bool _live = false;  // OnEnable delivered and OnDisable not yet
     bool _destroyPending = false;
+    static constexpr uint8_t kSkipUpdate = 1;
+    static constexpr uint8_t kSkipFixedUpdate = 2;
+    static constexpr uint8_t kSkipLateUpdate = 4;
+    uint8_t _skipHooks = 0;
 };
 
 /* A scene object: a transform (local position, rotation and scale under its parent), a name,
@@ -283,7 +289,7 @@ private:
     void SetLive(Component* component, bool live);
     void FlushDestroyed();
     void DestroyEverything();
-    void ForEachLive(void (Component::*hook)());
+    void ForEachLive(std::vector<Component*>& list, void (Component::*hook)(), uint8_t skipFlag);
 
     Settings _settings;
     Time _time;
@@ -291,6 +297,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> _storage;  // owns every object
     std::vector<GameObject*> _objectOrder;              // creation order
     std::vector<Component*> _components;                // creation order
+    // Per-hook lists in creation order: a component leaves one once it showed it has no such
+    // hook. Components wait in `_pendingStart` until they start.
+    std::vector<Component*> _updateList;
+    std::vector<Component*> _fixedUpdateList;
+    std::vector<Component*> _lateUpdateList;
+    std::vector<Component*> _pendingStart;
     std::vector<Component*> _pendingAwake;
     std::vector<GameObject*> _destroyQueue;
     std::vector<Component*> _componentDestroyQueue;
