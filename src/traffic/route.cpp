@@ -26,15 +26,18 @@ std::string Route::ToString() const {
 
 CarState DecideAgainst(parking::Vehicle& self, parking::Vehicle& other) {
     const platform::GameObject& me = self.GetGameObject();
+    return DecideAgainst(self, me.GetPosition(), me.Forward(), other);
+}
+
+CarState DecideAgainst(parking::Vehicle& self, const glm::vec3& pv, const glm::vec3& forward,
+                       parking::Vehicle& other) {
     const platform::GameObject& them = other.GetGameObject();
-    glm::vec3 pv = me.GetPosition();
     glm::vec3 po = them.GetPosition();
     glm::vec3 d = po - pv;
     float dist = glm::length(d);
     if (dist < 0.1f || dist > self.visibilityDistance) {
         return CarState::Forward;
     }
-    glm::vec3 forward = me.Forward();
     float norms = dist * glm::length(forward);
     float angle = 0.0f;
     if (norms >= 1e-15f) {
@@ -60,7 +63,11 @@ CarState DecideAgainst(parking::Vehicle& self, parking::Vehicle& other) {
 }
 
 CarState Route::CheckTraffic(parking::Vehicle& vehicle) const {
-    auto decide = [&vehicle](const Way* way, CarState& result) {
+    // The vehicle's own pose is the same against every other vehicle: work it out once.
+    const platform::GameObject& me = vehicle.GetGameObject();
+    const glm::vec3 position = me.GetPosition();
+    const glm::vec3 forward = me.Forward();
+    auto decide = [&vehicle, &position, &forward](const Way* way, CarState& result) {
         if (way == nullptr || !way->Vehicles) {
             return false;
         }
@@ -72,7 +79,7 @@ CarState Route::CheckTraffic(parking::Vehicle& vehicle) const {
             if (other == nullptr || other == &vehicle) {
                 continue;
             }
-            CarState decision = DecideAgainst(vehicle, *other);
+            CarState decision = DecideAgainst(vehicle, position, forward, *other);
             if (decision == CarState::Back || decision == CarState::WaitingForTraffic) {
                 result = decision;
                 return true;

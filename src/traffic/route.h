@@ -48,5 +48,8 @@ private:
 
 /* The pair decision of the give-way rule: may `self` go on with `other` where it is? */
 CarState DecideAgainst(parking::Vehicle& self, parking::Vehicle& other);
+/* The same with the vehicle's own world position and forward axis already worked out. */
+CarState DecideAgainst(parking::Vehicle& self, const glm::vec3& position, const glm::vec3& forward,
+                       parking::Vehicle& other);
 
 }  // namespace carlot::traffic
