@@ -20,11 +20,11 @@ void BM_RequestLoop(benchmark::State& state) {
     washing.levels = {{1.0f, 10.0f, 5.0f}};
     FixtureStation tires{RequestType::TireFix, 4, 4, 3};
     tires.levels = {{1.5f, 12.0f, 5.0f}};
-    FixtureLotSpec spec{{park, washing, tires}, false, false, 3, 8};
+    FixtureLotPlan plan{{park, washing, tires}, false, false, 3, 8};
     int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto lot = std::make_unique<FixtureLot>(spec);
+        auto lot = std::make_unique<FixtureLot>(plan);
         state.ResumeTiming();
         while (lot->Finished() < kClients) {
             lot->RunFrames(1);

@@ -47,9 +47,9 @@ bool LockSignShown(FixtureLot& lot, RequestType type) {
 }
 
 TEST(HandlerFactoryTest, OnlyTheFirstStationShowsItsLockUntilItIsUnlocked) {
-    FixtureLotSpec spec{{Station(RequestType::Washing, 2, 0), Station(RequestType::TireFix, 2, 0),
+    FixtureLotPlan plan{{Station(RequestType::Washing, 2, 0), Station(RequestType::TireFix, 2, 0),
                          Station(RequestType::EngineFix, 2, 0)}};
-    FixtureLot lot(spec);
+    FixtureLot lot(plan);
     HandlerFactory* first = lot.run->GetFirstFactory();
     ASSERT_EQ(first, lot.Station(RequestType::Washing));
     EXPECT_TRUE(first->IsLocked());
@@ -78,7 +78,7 @@ TEST(HandlerFactoryTest, OnlyTheFirstStationShowsItsLockUntilItIsUnlocked) {
 }
 
 TEST(HandlerFactoryTest, UnlockWithoutASlotLeftDoesNothing) {
-    FixtureLot lot(FixtureLotSpec{{Station(RequestType::Washing, 0, 0)}});
+    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 0, 0)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     EXPECT_TRUE(station->Unlock());
     EXPECT_TRUE(station->IsLocked());
@@ -86,7 +86,7 @@ TEST(HandlerFactoryTest, UnlockWithoutASlotLeftDoesNothing) {
 }
 
 TEST(HandlerFactoryTest, UpgradeNeedsTheCashAndThenPaysRaisesWritesAndSyncs) {
-    FixtureLot lot(FixtureLotSpec{{Station(RequestType::Washing, 2, 2)}});
+    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 2, 2)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     gameplay::RuntimeUpgradableData* data = station->GetRuntimeUpgradableData();
     ASSERT_NE(data, nullptr);
@@ -131,9 +131,9 @@ TEST(HandlerFactoryTest, UpgradeNeedsTheCashAndThenPaysRaisesWritesAndSyncs) {
 TEST(HandlerFactoryTest, Arrived3WaitsForTheFirstAffordableTaskOnce) {
     FixtureStation washing = Station(RequestType::Washing, 2, 1, 5);
     washing.storedLevel = 1;
-    FixtureLotSpec spec{{washing}};
-    spec.firstLevel = true;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{washing}};
+    plan.firstLevel = true;
+    FixtureLot lot(plan);
     HandlerFactory* station = lot.Station(RequestType::Washing);
     EventCounter arrived(EventId::Arrived3);
     lot.wallet.cash = foundation::IdleNumber(1000.0);
@@ -167,9 +167,9 @@ TEST(HandlerFactoryTest, TutorialSignalsByTheIndexBeforeTheUpgrade) {
         SCOPED_TRACE("index " + std::to_string(c.index) + (c.firstLevel ? " first" : ""));
         FixtureStation washing = Station(RequestType::Washing, 1, 1, 20);
         washing.storedLevel = c.index;
-        FixtureLotSpec spec{{washing}};
-        spec.firstLevel = c.firstLevel;
-        FixtureLot lot(spec);
+        FixtureLotPlan plan{{washing}};
+        plan.firstLevel = c.firstLevel;
+        FixtureLot lot(plan);
         lot.context.firstTaskAffordable = c.affordable;
         EventCounter a3(EventId::Arrived3);
         EventCounter a15(EventId::Arrived15);
@@ -188,7 +188,7 @@ TEST(HandlerFactoryTest, LevelBonusesAddSlotsWorkersAndProfitSignals) {
     washing.bonuses[1] = {{UpgradeType::IncreaseHandler, 1.0f}};
     washing.bonuses[2] = {{UpgradeType::IncreaseWorker, 2.0f}};
     washing.bonuses[3] = {{UpgradeType::MultiplyYield, 1.0f}};
-    FixtureLot lot(FixtureLotSpec{{washing}});
+    FixtureLot lot(FixtureLotPlan{{washing}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     clientsystem::WorkerFactory& workers = lot.Manager().GetWorkerFactory();
     EventCounter profit(EventId::BonusProfitUnlocked);
@@ -248,7 +248,7 @@ TEST(HandlerFactoryTest, MilestoneProgress) {
 }
 
 TEST(HandlerFactoryTest, NearestSlotComparesTargetsWithTheBestSlotsOwnPosition) {
-    FixtureLot lot(FixtureLotSpec{{Station(RequestType::Washing, 2, 2)}});
+    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 2, 2)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     Handler* a = lot.Slot(RequestType::Washing, 0);  // at x = -4
     Handler* b = lot.Slot(RequestType::Washing, 1);  // at x = 0
@@ -267,7 +267,7 @@ TEST(HandlerFactoryTest, NearestSlotComparesTargetsWithTheBestSlotsOwnPosition) 
 }
 
 TEST(HandlerFactoryTest, SlotListedTwiceIsOfferedPerEntryAndBusyForAll) {
-    FixtureLot lot(FixtureLotSpec{{Station(RequestType::Washing, 1, 2)}});
+    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 1, 2)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     ASSERT_EQ(station->GetCount(), 2);
     Handler* slot = lot.Slot(RequestType::Washing, 0);
@@ -278,7 +278,7 @@ TEST(HandlerFactoryTest, SlotListedTwiceIsOfferedPerEntryAndBusyForAll) {
 }
 
 TEST(HandlerFactoryTest, FreeingASlotAlwaysRaisesOnFree) {
-    FixtureLot lot(FixtureLotSpec{{Station(RequestType::Washing, 1, 1)}});
+    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 1, 1)}});
     Handler* slot = lot.Slot(RequestType::Washing, 0);
     platform::Object owner;
     int freed = 0;
@@ -296,7 +296,7 @@ TEST(HandlerFactoryTest, FreeingASlotAlwaysRaisesOnFree) {
 }
 
 TEST(HandlerFactoryTest, PermanentMultiplierAppliesToSlotsAndReplacesEarlierOnes) {
-    FixtureLot lot(FixtureLotSpec{{Station(RequestType::Washing, 1, 1)}});
+    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 1, 1)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     station->MultiplyUpgradeData(UpgradeType::IncreasePrize, 2.0f);
     station->MultiplyUpgradeData(UpgradeType::IncreasePrize, 2.0f);
@@ -304,8 +304,8 @@ TEST(HandlerFactoryTest, PermanentMultiplierAppliesToSlotsAndReplacesEarlierOnes
 }
 
 TEST(HandlerParentTest, MarkersFollowAffordabilityAndTheFirstStationGate) {
-    FixtureLotSpec spec{{Station(RequestType::Washing, 2, 1), Station(RequestType::TireFix, 2, 0)}};
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Station(RequestType::Washing, 2, 1), Station(RequestType::TireFix, 2, 0)}};
+    FixtureLot lot(plan);
     clientsystem::IHandlerGenerator* slots = lot.run->HandlerGenerator();
     clientsystem::handlerParent* washing = slots->GetHandlerParent(RequestType::Washing);
     clientsystem::handlerParent* tire = slots->GetHandlerParent(RequestType::TireFix);

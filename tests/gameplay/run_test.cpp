@@ -26,7 +26,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 TEST(RunTest, ClientFlowLetsClientsIn200msApartUpToTheCapacity) {
     // Long services keep every client in the lot.
-    FixtureLot lot(FixtureLotSpec{
+    FixtureLot lot(FixtureLotPlan{
         {Park(3, 3), Service(RequestType::Washing, 2, 3.0f, 10.0f)}, false, false, 1, 3});
     ASSERT_TRUE(lot.run->IsClientFlowRunning());
     lot.RunSeconds(1.0);
@@ -55,7 +55,7 @@ TEST(RunTest, ClientFlowLetsClientsIn200msApartUpToTheCapacity) {
 }
 
 TEST(RunTest, RaisingTheCapacityOfAFullLotStartsTheFlowAgain) {
-    FixtureLot lot(FixtureLotSpec{
+    FixtureLot lot(FixtureLotPlan{
         {Park(3, 3), Service(RequestType::Washing, 2, 30.0f, 10.0f)}, false, false, 1, 1});
     lot.RunSeconds(1.0);
     ASSERT_EQ(lot.clients->made.size(), 1u);
@@ -68,7 +68,7 @@ TEST(RunTest, RaisingTheCapacityOfAFullLotStartsTheFlowAgain) {
 }
 
 TEST(RunTest, TipProfitDividesEachUnlockedPrizeByItsListPosition) {
-    FixtureLot lot(FixtureLotSpec{{Service(RequestType::Washing, 1, 1.0f, 100.0f),
+    FixtureLot lot(FixtureLotPlan{{Service(RequestType::Washing, 1, 1.0f, 100.0f),
                                    Service(RequestType::TireFix, 0, 1.0f, 70.0f),
                                    Service(RequestType::EngineFix, 1, 1.0f, 90.0f)},
                                   false,
@@ -80,7 +80,7 @@ TEST(RunTest, TipProfitDividesEachUnlockedPrizeByItsListPosition) {
 }
 
 TEST(RunTest, StationQueries) {
-    FixtureLot lot(FixtureLotSpec{{Park(2, 2), Service(RequestType::Gas, 1, 1.0f, 10.0f),
+    FixtureLot lot(FixtureLotPlan{{Park(2, 2), Service(RequestType::Gas, 1, 1.0f, 10.0f),
                                    Service(RequestType::Washing, 1, 1.0f, 10.0f)},
                                   false,
                                   false,
@@ -97,10 +97,10 @@ TEST(RunTest, StationQueries) {
 }
 
 TEST(RunTest, StationsStayHiddenUntilTheFirstCarParks) {
-    FixtureLotSpec spec{{Service(RequestType::Washing, 0, 1.0f, 10.0f), Park(2, 2)}};
-    spec.receivers = 1;
-    spec.capacity = 0;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Service(RequestType::Washing, 0, 1.0f, 10.0f), Park(2, 2)}};
+    plan.receivers = 1;
+    plan.capacity = 0;
+    FixtureLot lot(plan);
     clientsystem::IHandlerGenerator* slots = lot.run->HandlerGenerator();
     platform::GameObject& washing = slots->GetHandlerParent(RequestType::Washing)->GetGameObject();
     platform::GameObject& park = slots->GetHandlerParent(RequestType::Park)->GetGameObject();
@@ -117,11 +117,11 @@ TEST(RunTest, StationsStayHiddenUntilTheFirstCarParks) {
 }
 
 TEST(RunTest, OnTheFirstLevelStationsAppearWithTheFirstCarInLine) {
-    FixtureLotSpec spec{{Service(RequestType::Washing, 0, 1.0f, 10.0f),
+    FixtureLotPlan plan{{Service(RequestType::Washing, 0, 1.0f, 10.0f),
                          Service(RequestType::TireFix, 0, 1.0f, 10.0f)}};
-    spec.firstLevel = true;
-    spec.capacity = 0;
-    FixtureLot lot(spec);
+    plan.firstLevel = true;
+    plan.capacity = 0;
+    FixtureLot lot(plan);
     platform::GameObject& washing =
         lot.run->HandlerGenerator()->GetHandlerParent(RequestType::Washing)->GetGameObject();
     EXPECT_FALSE(washing.IsActiveSelf());
@@ -135,7 +135,7 @@ TEST(RunTest, OnTheFirstLevelStationsAppearWithTheFirstCarInLine) {
 TEST(RunTest, StartUpWritesOnlyTheStationWorkersAndKeepsEveryStationsWorkers) {
     FixtureStation washing = Service(RequestType::Washing, 2, 1.0f, 10.0f);
     washing.storedWorkers = 2;
-    FixtureLot lot(FixtureLotSpec{
+    FixtureLot lot(FixtureLotPlan{
         {Park(2, 2), washing, Service(RequestType::Gas, 1, 1.0f, 5.0f)}, false, false, 2, 0});
     // Receivers (step 7) and stored slots (step 10) come before the listeners: no writes.
     // Every stored worker writes the worker count of every station, in station order.
@@ -153,10 +153,10 @@ TEST(RunTest, StartUpWritesOnlyTheStationWorkersAndKeepsEveryStationsWorkers) {
 }
 
 TEST(RunTest, SlotInitializerSumsRepeatedEntries) {
-    FixtureLotSpec spec{{Park(3, 0), Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
-    spec.capacity = 0;
-    spec.build = false;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Park(3, 0), Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
+    plan.capacity = 0;
+    plan.build = false;
+    FixtureLot lot(plan);
     for (int i = 0; i < 2; ++i) {
         gameplay::HandlerPrefData park;
         park.type = RequestType::Park;
@@ -203,7 +203,7 @@ TEST(RunTest, GeneratorInitializerCountsUpToItsTarget) {
 
 TEST(RunTest, LevelChangesAfterStartAreWrittenPerYieldKind) {
     FixtureLot lot(
-        FixtureLotSpec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
+        FixtureLotPlan{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
     // The stored level is set before anyone listens: only the stored worker wrote.
     EXPECT_EQ(lot.prefs.writes, (std::vector<std::string>{"workers Washing 1"}));
     lot.prefs.writes.clear();
@@ -215,7 +215,7 @@ TEST(RunTest, LevelChangesAfterStartAreWrittenPerYieldKind) {
 
 TEST(RunTest, DestroyedRunHandsTheWaitingTaskTutorialOn) {
     FixtureLot lot(
-        FixtureLotSpec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
+        FixtureLotPlan{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
     lot.context.taskTutorialTriggered = -1;
     lot.run->DeInit();
     lot.RunFrames(1);
@@ -256,10 +256,10 @@ TEST(RunBaseSoTest, LooksRunsUpByIdAndByLevelIndexWrapping) {
 }
 
 TEST(RunTest, MissingStationLotIsLoggedAndLeftOut) {
-    FixtureLotSpec spec{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
-    spec.capacity = 0;
-    spec.build = false;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
+    plan.capacity = 0;
+    plan.build = false;
+    FixtureLot lot(plan);
     gameplay::UpgradableData extra = lot.prefs.runData.upgradableDataList.front();
     extra.requestType = RequestType::Neon;
     lot.prefs.runData.upgradableDataList.push_back(extra);

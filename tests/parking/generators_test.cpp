@@ -19,10 +19,10 @@ FixtureStation Washing(int slots, int stored) {
 }
 
 TEST(HandlerGeneratorTest, SwitchOnWrapsAroundAndAnnouncesTheFirstSlotAgain) {
-    FixtureLotSpec spec{{Washing(3, 0)}};
-    spec.capacity = 0;
-    spec.receivers = 0;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Washing(3, 0)}};
+    plan.capacity = 0;
+    plan.receivers = 0;
+    FixtureLot lot(plan);
     auto* slots = dynamic_cast<parking::HandlerGenerator*>(lot.run->HandlerGenerator());
     ASSERT_NE(slots, nullptr);
     for (int i = 0; i < 3; ++i) {
@@ -55,9 +55,9 @@ TEST(HandlerGeneratorTest, SwitchOnWrapsAroundAndAnnouncesTheFirstSlotAgain) {
 TEST(HandlerGeneratorTest, KindQueriesAndMissingKinds) {
     FixtureStation ordered = Washing(2, 1);
     ordered.overrideOrder = true;
-    FixtureLotSpec spec{{FixtureStation{RequestType::Park, 2, 2, 0, false}, ordered}};
-    spec.capacity = 0;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{FixtureStation{RequestType::Park, 2, 2, 0, false}, ordered}};
+    plan.capacity = 0;
+    FixtureLot lot(plan);
     clientsystem::IHandlerGenerator* slots = lot.run->HandlerGenerator();
     EXPECT_EQ(slots->GetAllTypes(),
               (std::vector<RequestType>{RequestType::Park, RequestType::Washing}));
@@ -80,10 +80,10 @@ TEST(HandlerGeneratorTest, KindQueriesAndMissingKinds) {
 }
 
 TEST(MiddlemanGeneratorTest, ReceiversGatherAroundThePointAndOnlyTheFirstIsTheManager) {
-    FixtureLotSpec spec{{Washing(1, 1)}};
-    spec.capacity = 0;
-    spec.receivers = 3;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Washing(1, 1)}};
+    plan.capacity = 0;
+    plan.receivers = 3;
+    FixtureLot lot(plan);
     auto receivers = lot.scene.FindObjectsOfType<parking::RequestReceiver>();
     ASSERT_EQ(receivers.size(), 3u);
     const glm::vec3 gathering = lot.layout.gatheringPoint.position;
@@ -101,10 +101,10 @@ TEST(MiddlemanGeneratorTest, ReceiversGatherAroundThePointAndOnlyTheFirstIsTheMa
 }
 
 TEST(ManufacturerGeneratorTest, WorkersServeTheirKindFromTheOriginOrAPlace) {
-    FixtureLotSpec spec{{Washing(1, 1)}};
-    spec.capacity = 0;
-    spec.stations[0].storedWorkers = 1;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Washing(1, 1)}};
+    plan.capacity = 0;
+    plan.stations[0].storedWorkers = 1;
+    FixtureLot lot(plan);
     auto* workers = lot.run->ManufacturerGenerator();
     workers->Generate(RequestType::Gas, glm::vec3(3.0f, 0.0f, 2.0f));
     const auto& all = lot.Manager().GetWorkerFactory().GetAll();
@@ -122,10 +122,10 @@ TEST(ManufacturerGeneratorTest, WorkersServeTheirKindFromTheOriginOrAPlace) {
 }
 
 TEST(GeneratorsTest, MissingTemplatesAreLoggedAndNothingIsMade) {
-    FixtureLotSpec spec{{Washing(1, 1)}};
-    spec.capacity = 0;
-    spec.receivers = 0;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Washing(1, 1)}};
+    plan.capacity = 0;
+    plan.receivers = 0;
+    FixtureLot lot(plan);
     auto* templates = lot.scene.GetService<parking::TemplateBaseSo>();
     templates->middlemanTemplates = {"no_such_template"};
     templates->manufacturerTemplates.clear();
@@ -138,9 +138,9 @@ TEST(GeneratorsTest, MissingTemplatesAreLoggedAndNothingIsMade) {
 }
 
 TEST(ClientWithCarGeneratorTest, MissingVehicleConfigOrClientTemplateMakesNoClient) {
-    FixtureLotSpec spec{{Washing(1, 1)}};
-    spec.capacity = 0;
-    FixtureLot lot(spec);
+    FixtureLotPlan plan{{Washing(1, 1)}};
+    plan.capacity = 0;
+    FixtureLot lot(plan);
     auto* generator = lot.run->GetGameObject().AddComponent<parking::ClientWithCarGenerator>();
     int made = 0;
     platform::Object owner;

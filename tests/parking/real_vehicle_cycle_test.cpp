@@ -15,12 +15,12 @@ namespace carlot::test {
 namespace {
 
 /* The shipped lot of a run with only its first station open. */
-FixtureLotSpec ShippedLot(const std::string& runId, int capacity) {
+FixtureLotPlan ShippedLot(const std::string& runId, int capacity) {
     std::string error;
     auto layout = parking::LoadLotLayout(foundation::DataAssetResources(), runId, error);
     EXPECT_TRUE(layout.has_value()) << error;
-    FixtureLotSpec spec;
-    spec.stations.clear();
+    FixtureLotPlan plan;
+    plan.stations.clear();
     bool first = true;
     for (const parking::LotStation& station : layout->stations) {
         FixtureStation s{station.requestType, static_cast<int>(station.slots.size()), 0, 0,
@@ -33,12 +33,12 @@ FixtureLotSpec ShippedLot(const std::string& runId, int capacity) {
             s.levels = {{2.0f, 10.0f, 5.0f}, {2.0f, 20.0f, 10.0f}};
             first = false;
         }
-        spec.stations.push_back(s);
+        plan.stations.push_back(s);
     }
-    spec.layout = *layout;
-    spec.realVehicles = true;
-    spec.capacity = capacity;
-    return spec;
+    plan.layout = *layout;
+    plan.realVehicles = true;
+    plan.capacity = capacity;
+    return plan;
 }
 
 TEST(RealVehicleCycleTest, ClientsDriveInParkGetServedPayAndDriveAway) {

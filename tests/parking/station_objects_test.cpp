@@ -18,10 +18,10 @@
 namespace carlot::test {
 namespace {
 
-FixtureLotSpec LockedWashing() {
-    FixtureLotSpec spec{{FixtureStation{RequestType::Washing, 2, 0, 1}}};
-    spec.capacity = 0;
-    return spec;
+FixtureLotPlan LockedWashing() {
+    FixtureLotPlan plan{{FixtureStation{RequestType::Washing, 2, 0, 1}}};
+    plan.capacity = 0;
+    return plan;
 }
 
 parking::HandlerBox* BoxOf(clientsystem::Handler* slot) {
@@ -105,9 +105,9 @@ TEST(ClickListenerTest, OnlyTheFirstPressCounts) {
 }
 
 TEST(TipTest, AtMostOneCoinLiesAtASlot) {
-    FixtureLotSpec spec{{FixtureStation{RequestType::Park, 1, 1, 0, false},
+    FixtureLotPlan plan{{FixtureStation{RequestType::Park, 1, 1, 0, false},
                          FixtureStation{RequestType::Washing, 1, 1, 1}}};
-    FixtureLot lot(spec);
+    FixtureLot lot(plan);
     lot.wallet.tipChance = true;
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 2; }, 60.0));
     ASSERT_EQ(lot.wallet.tips.size(), 1u);
@@ -124,7 +124,7 @@ TEST(TipTest, AtMostOneCoinLiesAtASlot) {
 }
 
 TEST(TipTest, NoChanceNoCoin) {
-    FixtureLot lot(FixtureLotSpec{{FixtureStation{RequestType::Park, 1, 1, 0, false},
+    FixtureLot lot(FixtureLotPlan{{FixtureStation{RequestType::Park, 1, 1, 0, false},
                                    FixtureStation{RequestType::Washing, 1, 1, 1}}});
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 2; }, 60.0));
     EXPECT_TRUE(lot.wallet.tips.empty());
@@ -174,10 +174,10 @@ TEST(LoadingUiTest, FillsThenReportsAndHidesButNeverReportsOnceSwitchedOff) {
 }
 
 TEST(StationLooksTest, LotsAndSlotsTakeTheirKindsLookAndKindsWithoutOneKeepTheTemplate) {
-    FixtureLotSpec spec{{FixtureStation{RequestType::Washing, 1, 1, 0},
+    FixtureLotPlan plan{{FixtureStation{RequestType::Washing, 1, 1, 0},
                          FixtureStation{RequestType::Park, 1, 1, 0, false}}};
-    spec.capacity = 0;
-    FixtureLot lot(spec);
+    plan.capacity = 0;
+    FixtureLot lot(plan);
     lot.RunFrames(2);
     const parking::StationBaseSo* looks = parking::StationBaseSo::Instance();
     ASSERT_NE(looks, nullptr);

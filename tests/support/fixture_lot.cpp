@@ -193,16 +193,16 @@ void InstantClientGenerator::Generate(ClientType clientType, RequestType request
 
 // ---- the lot ----
 
-parking::LotLayout FixtureLot::MakeLayout(const FixtureLotSpec& spec) {
+parking::LotLayout FixtureLot::MakeLayout(const FixtureLotPlan& plan) {
     parking::LotLayout layout;
     layout.runId = "fixture";
     layout.clientSpawnPoint.position = glm::vec3(0.0f, 0.0f, -8.0f);
     layout.clientQueuePoint.position = glm::vec3(0.0f, 0.0f, -4.0f);
     layout.clientExitPoint.position = glm::vec3(0.0f, 0.0f, 60.0f);
     layout.gatheringPoint.position = glm::vec3(8.0f, 0.0f, -3.0f);
-    const int count = static_cast<int>(spec.stations.size());
+    const int count = static_cast<int>(plan.stations.size());
     for (int k = 0; k < count; ++k) {
-        const FixtureStation& source = spec.stations[static_cast<size_t>(k)];
+        const FixtureStation& source = plan.stations[static_cast<size_t>(k)];
         parking::LotStation station;
         station.requestType = source.type;
         station.overrideOrder = source.overrideOrder;
@@ -224,7 +224,7 @@ parking::LotLayout FixtureLot::MakeLayout(const FixtureLotSpec& spec) {
         layout.stations.push_back(std::move(station));
     }
     layout.lotBounds = glm::vec4(-14.0f, -10.0f, 14.0f, 8.0f + 6.0f * static_cast<float>(count));
-    if (spec.navigation) {
+    if (plan.navigation) {
         layout.navigation = platform::Json{
             {"cellSize", 0.5},
             {"agentRadius", 0.3},
@@ -236,11 +236,11 @@ parking::LotLayout FixtureLot::MakeLayout(const FixtureLotSpec& spec) {
     return layout;
 }
 
-gameplay::RunData FixtureLot::MakeRunData(const FixtureLotSpec& spec) {
+gameplay::RunData FixtureLot::MakeRunData(const FixtureLotPlan& plan) {
     gameplay::RunData run;
     run.runId = "fixture";
-    run.canRequestReceiverWork = spec.canReceiverWork;
-    for (const FixtureStation& station : spec.stations) {
+    run.canRequestReceiverWork = plan.canReceiverWork;
+    for (const FixtureStation& station : plan.stations) {
         if (station.type == RequestType::Park) {
             continue;
         }
@@ -264,12 +264,12 @@ gameplay::RunData FixtureLot::MakeRunData(const FixtureLotSpec& spec) {
     return run;
 }
 
-FixtureLot::FixtureLot(FixtureLotSpec fixtureSpec)
-    : spec(std::move(fixtureSpec)),
-      driver(platform::HeadlessDriver::Settings{spec.seed, 1.0f / 60.0f}),
+FixtureLot::FixtureLot(FixtureLotPlan fixtureSpec)
+    : plan(std::move(fixtureSpec)),
+      driver(platform::HeadlessDriver::Settings{plan.seed, 1.0f / 60.0f}),
       scene(driver.GetScene()) {
     foundation::EventSystemManager::Init();
-    context.firstLevel = spec.firstLevel;
+    context.firstLevel = plan.firstLevel;
     scene.Services().Set<clientsystem::IWallet>(&wallet);
     scene.Services().Set<clientsystem::IGameContext>(&context);
     auto templates = std::make_unique<parking::TemplateBaseSo>();
@@ -282,11 +282,11 @@ FixtureLot::FixtureLot(FixtureLotSpec fixtureSpec)
     scene.Services().Own<parking::TemplateBaseSo>(std::move(templates));
     scene.CreateObject("delayed_actions")->AddComponent<foundation::DelayedActionRunner>();
 
-    layout = spec.layout ? *spec.layout : MakeLayout(spec);
+    layout = plan.layout ? *plan.layout : MakeLayout(plan);
     parking::RegisterActorTemplates(scene);
     parking::LotTemplateOptions options;
     options.loadRoads = false;
-    if (spec.realVehicles) {
+    if (plan.realVehicles) {
         const platform::Resources& resources = foundation::DataAssetResources();
         parking::RegisterVehicleTemplates(scene, resources);
         auto* list = scene.GetService<parking::TemplateBaseSo>();
@@ -305,7 +305,7 @@ FixtureLot::FixtureLot(FixtureLotSpec fixtureSpec)
     options.addClientGenerator =
         [this](platform::GameObject& root,
                const parking::LotLayout& lot) -> clientsystem::IClientGenerator* {
-        if (spec.realVehicles) {
+        if (plan.realVehicles) {
             auto* generator = root.AddComponent<parking::ClientWithCarGenerator>();
             generator->clientSpawnPoint = root.FindChild("client_spawn");
             generator->clientQueuePoint = root.FindChild("client_queue");
@@ -316,18 +316,18 @@ FixtureLot::FixtureLot(FixtureLotSpec fixtureSpec)
         generator->spawn = lot.clientSpawnPoint.position;
         generator->queue = lot.clientQueuePoint.position;
         generator->exit = lot.clientExitPoint.position;
-        generator->travelFrames = spec.travelFrames;
+        generator->travelFrames = plan.travelFrames;
         clients = generator;
         return generator;
     };
     parking::RegisterRunTemplate(scene, layout, options, "fixture_run");
 
-    prefs.runData = MakeRunData(spec);
+    prefs.runData = MakeRunData(plan);
     prefs.asset.levelTemplate = "fixture_run";
     prefs.pref = gameplay::GamePref(prefs.runData);
-    prefs.pref.middleManCount = spec.receivers;
-    prefs.pref.clientCount = spec.capacity;
-    for (const FixtureStation& station : spec.stations) {
+    prefs.pref.middleManCount = plan.receivers;
+    prefs.pref.clientCount = plan.capacity;
+    for (const FixtureStation& station : plan.stations) {
         bool found = false;
         for (auto& entry : prefs.pref.handlerPrefDataList) {
             if (entry.type == station.type) {
@@ -352,7 +352,7 @@ FixtureLot::FixtureLot(FixtureLotSpec fixtureSpec)
             }
         }
     }
-    if (spec.build) {
+    if (plan.build) {
         Build();
     }
 }
@@ -366,7 +366,7 @@ void FixtureLot::Build() {
     generator->Init(&prefs, &prefs);
     generator->Generate();
     run = generator->Instance();
-    if (run != nullptr && spec.realVehicles) {
+    if (run != nullptr && plan.realVehicles) {
         std::string error;
         if (auto roads = BuildLotRoads(layout, error)) {
             run->GetComponent<traffic::TrafficManager>()->SetNetwork(std::move(*roads));

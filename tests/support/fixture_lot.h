@@ -204,7 +204,7 @@ struct FixtureStation {
 };
 
 /* What a fixture lot is made of. */
-struct FixtureLotSpec {
+struct FixtureLotPlan {
     std::vector<FixtureStation> stations = {{RequestType::Park, 2, 2, 0, false},
                                             {RequestType::Washing, 2, 1, 1}};
     bool firstLevel = false;
@@ -232,16 +232,16 @@ struct FixtureLotSpec {
    a station stands at x = -4 + 4j. */
 class FixtureLot {
 public:
-    explicit FixtureLot(FixtureLotSpec spec = {});
+    explicit FixtureLot(FixtureLotPlan plan = {});
     ~FixtureLot();
     FixtureLot(const FixtureLot&) = delete;
     FixtureLot& operator=(const FixtureLot&) = delete;
 
-    /* Builds the run (when the spec did not ask for it at construction). */
+    /* Builds the run (when the plan did not ask for it at construction). */
     void Build();
 
     // Declared before the driver: they outlive the scene, whose teardown still calls them.
-    FixtureLotSpec spec;
+    FixtureLotPlan plan;
     FixtureWallet wallet;
     FixtureGameContext context;
     FixturePrefs prefs;
@@ -265,10 +265,10 @@ public:
     /* Every finished client so far. */
     int Finished() const { return _finished; }
 
-    /* The layout the fixture builds for a spec. */
-    static parking::LotLayout MakeLayout(const FixtureLotSpec& spec);
-    /* The run data (upgrade tables) of a spec. */
-    static gameplay::RunData MakeRunData(const FixtureLotSpec& spec);
+    /* The layout the fixture builds for a plan. */
+    static parking::LotLayout MakeLayout(const FixtureLotPlan& plan);
+    /* The run data (upgrade tables) of a plan. */
+    static gameplay::RunData MakeRunData(const FixtureLotPlan& plan);
 
 private:
     int _finished = 0;
