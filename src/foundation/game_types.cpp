@@ -3,30 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "foundation/enum_names.h"
+
 namespace carlot {
 namespace {
-
-template <class E, size_t N>
-std::string_view NameOf(const std::array<std::pair<E, std::string_view>, N>& table, E value) {
-    for (const auto& [v, name] : table) {
-        if (v == value) {
-            return name;
-        }
-    }
-    return {};
-}
-
-template <class E, size_t N>
-bool Parse(const std::array<std::pair<E, std::string_view>, N>& table, std::string_view text,
-           E& out) {
-    for (const auto& [v, name] : table) {
-        if (name == text) {
-            out = v;
-            return true;
-        }
-    }
-    return false;
-}
 
 constexpr std::array<std::pair<RequestType, std::string_view>, 16> kRequestTypes{{
     {RequestType::All, "All"},
@@ -105,38 +85,38 @@ constexpr std::array<std::pair<TaskState, std::string_view>, 3> kTaskStates{{
 }  // namespace
 
 std::string_view EnumName(RequestType value) {
-    return NameOf(kRequestTypes, value);
+    return EnumNameIn(kRequestTypes, value);
 }
 std::string_view EnumName(ClientType value) {
-    return NameOf(kClientTypes, value);
+    return EnumNameIn(kClientTypes, value);
 }
 std::string_view EnumName(UpgradeType value) {
-    return NameOf(kUpgradeTypes, value);
+    return EnumNameIn(kUpgradeTypes, value);
 }
 std::string_view EnumName(CurrencyType value) {
-    return NameOf(kCurrencyTypes, value);
+    return EnumNameIn(kCurrencyTypes, value);
 }
 std::string_view EnumName(CarState value) {
-    return NameOf(kCarStates, value);
+    return EnumNameIn(kCarStates, value);
 }
 std::string_view EnumName(RequestState value) {
-    return NameOf(kRequestStates, value);
+    return EnumNameIn(kRequestStates, value);
 }
 std::string_view EnumName(TaskState value) {
-    return NameOf(kTaskStates, value);
+    return EnumNameIn(kTaskStates, value);
 }
 
 bool ParseEnum(std::string_view text, RequestType& out) {
-    return Parse(kRequestTypes, text, out);
+    return ParseEnumIn(kRequestTypes, text, out);
 }
 bool ParseEnum(std::string_view text, ClientType& out) {
-    return Parse(kClientTypes, text, out);
+    return ParseEnumIn(kClientTypes, text, out);
 }
 bool ParseEnum(std::string_view text, UpgradeType& out) {
-    return Parse(kUpgradeTypes, text, out);
+    return ParseEnumIn(kUpgradeTypes, text, out);
 }
 bool ParseEnum(std::string_view text, CurrencyType& out) {
-    return Parse(kCurrencyTypes, text, out);
+    return ParseEnumIn(kCurrencyTypes, text, out);
 }
 
 }  // namespace carlot

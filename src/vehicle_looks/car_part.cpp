@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/enum_names.h"
+
 namespace carlot::vehicle_looks {
 namespace {
 
@@ -37,40 +39,19 @@ constexpr std::pair<VehicleColor, std::string_view> kColors[] = {
     {VehicleColor::Violet, "Violet"},
 };
 
-template <class E, size_t N>
-std::string_view NameOf(const std::pair<E, std::string_view> (&table)[N], E value) {
-    for (const auto& [v, name] : table) {
-        if (v == value) {
-            return name;
-        }
-    }
-    return "";
-}
-
-template <class E, size_t N>
-bool Parse(const std::pair<E, std::string_view> (&table)[N], std::string_view text, E& out) {
-    for (const auto& [v, name] : table) {
-        if (name == text) {
-            out = v;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string_view EnumName(CarPart value) {
-    return NameOf(kParts, value);
+    return EnumNameIn(kParts, value);
 }
 std::string_view EnumName(VehicleColor value) {
-    return NameOf(kColors, value);
+    return EnumNameIn(kColors, value);
 }
 bool ParseEnum(std::string_view text, CarPart& out) {
-    return Parse(kParts, text, out);
+    return ParseEnumIn(kParts, text, out);
 }
 bool ParseEnum(std::string_view text, VehicleColor& out) {
-    return Parse(kColors, text, out);
+    return ParseEnumIn(kColors, text, out);
 }
 
 }  // namespace carlot::vehicle_looks
