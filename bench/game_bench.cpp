@@ -169,16 +169,25 @@ void ReportLot(benchmark::State& state, const FullLot& lot) {
     state.counters["errors"] = lot.ErrorsSinceReady();
 }
 
-/* One frame (1/60 s, with its fixed steps) of the full lot. The lot is built once per run of
-   the benchmark (fixed iteration count), outside the timed loop. */
-void BM_GameFrame(benchmark::State& state) {
+/* A full lot ready to measure, or none (the benchmark is skipped with the reason). */
+std::unique_ptr<FullLot> PreparedLot(benchmark::State& state) {
     auto lot = std::make_unique<FullLot>();
     std::string error;
     if (!lot->Prepare(error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
     lot->ResetClientSamples();
+    return lot;
+}
+
+/* One frame (1/60 s, with its fixed steps) of the full lot. The lot is built once per run of
+   the benchmark (fixed iteration count), outside the timed loop. */
+void BM_GameFrame(benchmark::State& state) {
+    std::unique_ptr<FullLot> lot = PreparedLot(state);
+    if (!lot) {
+        return;
+    }
     for (auto _ : state) {
         lot->Frame();
     }
@@ -189,13 +198,10 @@ BENCHMARK(BM_GameFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 /* One simulated second (60 frames) of the full lot; "speedup" is simulated seconds per second
    of CPU time. */
 void BM_GameSecondFullLot(benchmark::State& state) {
-    auto lot = std::make_unique<FullLot>();
-    std::string error;
-    if (!lot->Prepare(error)) {
-        state.SkipWithError(error.c_str());
+    std::unique_ptr<FullLot> lot = PreparedLot(state);
+    if (!lot) {
         return;
     }
-    lot->ResetClientSamples();
     for (auto _ : state) {
         for (int i = 0; i < 60; ++i) {
             lot->Frame();
