@@ -27,6 +27,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene_hash.h"
 #include "platform/sqlite_preference_store.h"
 #include "services/autoplayer.h"
 #include "services/game_invariants.h"
@@ -290,6 +291,10 @@ int Run(const SimOptions& options) {
         }
         summary["cash_earned_by_source"] = earned;
         summary["objects"] = scene.ObjectCount();
+        char hash[32];
+        std::snprintf(hash, sizeof(hash), "%016llx",
+                      static_cast<unsigned long long>(platform::SceneStateHash(scene)));
+        summary["state_hash"] = hash;
         // The most common scene objects by name: a growing count here is a leak.
         std::map<std::string, int> census;
         for (const platform::GameObject* object : scene.Objects()) {
