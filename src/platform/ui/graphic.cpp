@@ -1,0 +1,151 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace carlot::platform::ui {
+
+namespace {
+
+// Without a mask nothing is clipped: a rectangle far larger than any screen.
+constexpr Rect kNoClip{-1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f};
+
+}  // namespace
+
+UiQuad QuadFor(const CanvasNode& node, const Rect& rect) {
+    UiQuad quad;
+    const Affine2& w = node.world;
+    quad.corners[0] = w.Apply(rect.Min());
+    quad.corners[1] = w.Apply({rect.x + rect.width, rect.y});
+    quad.corners[2] = w.Apply(rect.Max());
+    quad.corners[3] = w.Apply({rect.x, rect.y + rect.height});
+    quad.size = {std::hypot(w.a, w.b) * rect.width, std::hypot(w.c, w.d) * rect.height};
+    quad.clip = node.clipped ? node.clip : kNoClip;
+    return quad;
+}
+
+// ---- Graphic ----
+
+void Graphic::Awake() {
+    _rect = &EnsureRectTransform(GetGameObject());
+    if (_rect->_graphic == nullptr) {
+        _rect->_graphic = this;
+    }
+    SetVerticesDirty();
+}
+
+void Graphic::OnDestroy() {
+    if (_rect != nullptr && _rect->_graphic == this) {
+        _rect->_graphic = nullptr;
+    }
+    SetVerticesDirty();
+}
+
+void Graphic::SetVerticesDirty() {
+    if (_rect != nullptr) {
+        _rect->MarkChanged();
+    }
+}
+
+void Graphic::SetColor(const Color& color) {
+    if (color != _color) {
+        _color = color;
+        SetVerticesDirty();
+    }
+}
+
+// ---- Image ----
+
+void Image::SetShape(ImageShape shape) {
+    _shape = shape;
+    SetVerticesDirty();
+}
+
+void Image::SetRadius(float radius) {
+    _radius = radius;
+    SetVerticesDirty();
+}
+
+void Image::SetThickness(float thickness) {
+    _thickness = thickness;
+    SetVerticesDirty();
+}
+
+void Image::SetSprite(std::string sprite) {
+    _sprite = std::move(sprite);
+    _shape = ImageShape::Sprite;
+    SetVerticesDirty();
+}
+
+void Image::SetPreserveAspect(bool preserve) {
+    _preserveAspect = preserve;
+    SetVerticesDirty();
+}
+
+void Image::SetFillMethod(FillMethod method) {
+    _fillMethod = method;
+    SetVerticesDirty();
+}
+
+void Image::SetFillOrigin(int origin) {
+    _fillOrigin = origin;
+    SetVerticesDirty();
+}
+
+void Image::SetFillClockwise(bool clockwise) {
+    _fillClockwise = clockwise;
+    SetVerticesDirty();
+}
+
+void Image::SetFillAmount(float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount != _fillAmount) {
+        _fillAmount = amount;
+        SetVerticesDirty();
+    }
+}
+
+void Image::AppendQuads(const QuadContext& context, std::vector<UiQuad>& out) {
+    const CanvasNode& node = context.node;
+    if (_fillMethod != FillMethod::None && _fillAmount <= 0.0f) {
+        return;
+    }
+    UiQuad quad = QuadFor(node, node.localRect);
+    quad.kind = QuadKind::Shape;
+    quad.color = _color;
+    quad.color.w *= node.alpha;
+    quad.fillMethod = _fillMethod;
+    quad.fillOrigin = static_cast<uint8_t>(_fillOrigin);
+    quad.fillClockwise = _fillClockwise;
+    quad.fillAmount = _fillMethod == FillMethod::None ? 1.0f : _fillAmount;
+    switch (_shape) {
+        case ImageShape::Rect:
+            quad.shape = ShapeKind::Rect;
+            break;
+        case ImageShape::RoundedRect:
+            quad.shape = ShapeKind::RoundedRect;
+            quad.radius = _radius * context.pixelScale;
+            break;
+        case ImageShape::Circle:
+            quad.shape = ShapeKind::Circle;
+            break;
+        case ImageShape::Ring:
+            quad.shape = ShapeKind::Ring;
+            quad.thickness = _thickness * context.pixelScale;
+            break;
+        case ImageShape::Pill:
+            quad.shape = ShapeKind::Pill;
+            break;
+        case ImageShape::Sprite:
+            // A sprite the icon font does not have: a soft rounded square in its colour.
+            quad.shape = ShapeKind::RoundedRect;
+            quad.radius = 0.2f * std::min(quad.size.x, quad.size.y);
+            break;
+    }
+    out.push_back(quad);
+}
+
+}  // namespace carlot::platform::ui

@@ -1,0 +1,170 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace carlot::platform::ui {
+
+void UiSystem::Awake() {
+    GetScene().Services().Set<UiSystem>(this);
+    // Canvases made before the system joins now, in their creation order.
+    for (Canvas* canvas : GetScene().FindObjectsOfType<Canvas>(true)) {
+        AddCanvas(canvas);
+    }
+}
+
+void UiSystem::OnDestroy() {
+    if (GetScene().GetService<UiSystem>() == this) {
+        GetScene().Services().Set<UiSystem>(nullptr);
+    }
+}
+
+void UiSystem::SetScreen(ScreenSize screen) {
+    if (screen == _screen) {
+        return;
+    }
+    _screen = screen;
+    for (Canvas* canvas : _canvases) {
+        canvas->MarkDirty();
+    }
+}
+
+void UiSystem::SetFonts(std::shared_ptr<const FontLibrary> fonts) {
+    _fonts = std::move(fonts);
+    for (Canvas* canvas : _canvases) {
+        canvas->MarkDirty();
+    }
+}
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+    if (std::find(_canvases.begin(), _canvases.end(), canvas) != _canvases.end()) {
+        return;
+    }
+    canvas->_serial = _nextSerial++;
+    _canvases.push_back(canvas);
+    _orderDirty = true;
+}
+
+void UiSystem::RemoveCanvas(Canvas* canvas) {
+    std::erase(_canvases, canvas);
+    std::erase(_drawOrder, canvas);
+    _orderDirty = true;
+}
+
+const std::vector<Canvas*>& UiSystem::DrawOrder() {
+    // Activity and nesting can change behind the system's back: the order is checked each
+    // time (a handful of canvases).
+    std::vector<Canvas*> order;
+    order.reserve(_canvases.size());
+    for (Canvas* canvas : _canvases) {
+        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) {
+            order.push_back(canvas);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
+        return a->SortOrder() != b->SortOrder() ? a->SortOrder() < b->SortOrder()
+                                                : a->Serial() < b->Serial();
+    });
+    if (order != _drawOrder) {
+        _drawOrder = std::move(order);
+        _orderDirty = true;
+    }
+    return _drawOrder;
+}
+
+void UiSystem::Refresh() {
+    for (Canvas* canvas : DrawOrder()) {
+        canvas->Refresh();
+    }
+}
+
+const DrawList& UiSystem::BuildDrawList() {
+    const std::vector<Canvas*>& order = DrawOrder();
+    bool changed = _orderDirty || order.size() != _builtCanvases.size();
+    for (size_t i = 0; i < order.size(); ++i) {
+        Canvas* canvas = order[i];
+        canvas->Refresh();
+        if (!changed &&
+            (_builtCanvases[i] != canvas || _builtVersions[i] != canvas->LayoutVersion())) {
+            changed = true;
+        }
+    }
+    if (!changed && _drawList.screenWidth == _screen.width &&
+        _drawList.screenHeight == _screen.height) {
+        return _drawList;
+    }
+    _orderDirty = false;
+    _builtCanvases.assign(order.begin(), order.end());
+    _builtVersions.clear();
+    _drawList.quads.clear();
+    _drawList.canvases.clear();
+    _drawList.screenWidth = _screen.width;
+    _drawList.screenHeight = _screen.height;
+    ++_drawList.version;
+    for (Canvas* canvas : order) {
+        _builtVersions.push_back(canvas->LayoutVersion());
+        CanvasRange range;
+        range.sortOrder = canvas->SortOrder();
+        range.first = static_cast<uint32_t>(_drawList.quads.size());
+        for (const CanvasNode& node : canvas->Nodes()) {
+            if (!node.shown || node.graphic == nullptr || !node.graphic->IsEnabled() ||
+                node.alpha <= 0.0f) {
+                continue;
+            }
+            const float pixelScale =
+                std::sqrt(std::abs(node.world.a * node.world.d - node.world.b * node.world.c));
+            node.graphic->AppendQuads(QuadContext{node, pixelScale, _fonts.get()}, _drawList.quads);
+        }
+        range.count = static_cast<uint32_t>(_drawList.quads.size()) - range.first;
+        _drawList.canvases.push_back(range);
+    }
+    return _drawList;
+}
+
+template <class Visit>
+void UiSystem::ForEachHit(glm::vec2 screen, const Visit& visit) {
+    const std::vector<Canvas*>& order = DrawOrder();
+    for (auto canvas = order.rbegin(); canvas != order.rend(); ++canvas) {
+        (*canvas)->Refresh();
+        const std::vector<CanvasNode>& nodes = (*canvas)->Nodes();
+        for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+            Graphic* graphic = node->graphic;
+            if (!node->shown || !node->blocksRaycasts || graphic == nullptr ||
+                !graphic->IsEnabled() || !graphic->RaycastTarget()) {
+                continue;
+            }
+            if (node->clipped && !node->clip.Contains(screen)) {
+                continue;
+            }
+            if (!node->localRect.Contains(node->world.Inverse().Apply(screen))) {
+                continue;
+            }
+            if (!visit(RaycastHit{&node->rect->GetGameObject(), graphic, *canvas})) {
+                return;
+            }
+        }
+    }
+}
+
+RaycastHit UiSystem::Raycast(glm::vec2 screen) {
+    RaycastHit first;
+    ForEachHit(screen, [&first](const RaycastHit& hit) {
+        first = hit;
+        return false;
+    });
+    return first;
+}
+
+std::vector<RaycastHit> UiSystem::RaycastAll(glm::vec2 screen) {
+    std::vector<RaycastHit> hits;
+    ForEachHit(screen, [&hits](const RaycastHit& hit) {
+        hits.push_back(hit);
+        return true;
+    });
+    return hits;
+}
+
+}  // namespace carlot::platform::ui
