@@ -1,8 +1,5 @@
 #include "services/autoplayer.h"
 
-#include <functional>
-#include <optional>
-
 #include "clientsystem/handler_factory.h"
 #include "economy/ad_utility.h"
 #include "economy/currency_manager.h"
@@ -78,29 +75,30 @@ void Autoplayer::ClaimBooster() {
     });
 }
 
-bool Autoplayer::BuyCheapest() {
+bool Autoplayer::CanBuyAnything() const {
+    auto* gameplay = gameplay::GameplayManager::TryInstance();
+    return gameplay != nullptr &&
+           (CheapestAffordable().has_value() || gameplay::CanTravelToNextRun());
+}
+
+std::optional<Autoplayer::Purchase> Autoplayer::CheapestAffordable() const {
     auto* gameplay = gameplay::GameplayManager::TryInstance();
     auto* currency = economy::CurrencyManager::TryInstance();
     if (gameplay == nullptr || currency == nullptr || gameplay->IsSwitching()) {
-        return false;
+        return std::nullopt;
     }
     gameplay::Run* run = gameplay->CurrentRunInstance();
     if (run == nullptr) {
-        return false;
+        return std::nullopt;
     }
-    struct Choice {
-        foundation::IdleNumber cost;
-        std::function<bool()> buy;
-        int* counter;
-    };
-    std::optional<Choice> best;
+    std::optional<Purchase> best;
     auto consider = [&](const foundation::IdleNumber& cost, std::function<bool()> buy,
-                        int* counter) {
+                        int AutoplayerStats::*counter) {
         if (!currency->IsEnough(cost, CurrencyType::Cash)) {
             return;
         }
         if (!best || cost < best->cost) {
-            best = Choice{cost, std::move(buy), counter};
+            best = Purchase{cost, std::move(buy), counter};
         }
     };
     for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
@@ -108,13 +106,13 @@ bool Autoplayer::BuyCheapest() {
             if (station->IsUnLockable()) {
                 consider(
                     station->GetUnlockCost(), [station] { return station->Unlock(); },
-                    &_stats.unlocks);
+                    &AutoplayerStats::unlocks);
             }
         } else if (!station->IsMaxLevel() && station->IsAffordable()) {
             if (gameplay::RuntimeUpgradableData* data = station->GetRuntimeUpgradableData()) {
                 consider(
                     data->GetCurrentCost(), [station] { return station->Upgrade(); },
-                    &_stats.upgrades);
+                    &AutoplayerStats::upgrades);
             }
         }
     }
@@ -126,17 +124,19 @@ bool Autoplayer::BuyCheapest() {
                 consider(
                     task.Cost,
                     [taskManager, id] { return taskManager->OnClickWhileTaskAchieved(id); },
-                    &_stats.tasksCompleted);
+                    &AutoplayerStats::tasksCompleted);
             }
         }
     }
-    if (!best) {
+    return best;
+}
+
+bool Autoplayer::BuyCheapest() {
+    std::optional<Purchase> best = CheapestAffordable();
+    if (!best || !best->buy()) {
         return false;
     }
-    if (!best->buy()) {
-        return false;
-    }
-    ++*best->counter;
+    ++(_stats.*(best->counter));
     return true;
 }
 

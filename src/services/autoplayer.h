@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "foundation/idle_number.h"
 
 namespace carlot::platform {
 class Scene;
@@ -32,11 +36,23 @@ public:
     /* One look at the game and the actions that follow. */
     void Act(platform::Scene& scene);
     const AutoplayerStats& Stats() const { return _stats; }
+    /* Whether the cash covers anything the greedy policy buys: an unlock, an upgrade, a task
+       or the trip to the next lot. Reads the game only. */
+    bool CanBuyAnything() const;
     /* Text of the last run switch ("r0 -> r1"), cleared when read. */
     std::string TakeRunSwitchNote();
 
 private:
+    /* One thing the cash covers, with the counter its purchase adds to. */
+    struct Purchase {
+        foundation::IdleNumber cost;
+        std::function<bool()> buy;
+        int AutoplayerStats::*counter;
+    };
+
     void Collect(platform::Scene& scene);
+    /* The cheapest affordable unlock, upgrade or task of the current run. */
+    std::optional<Purchase> CheapestAffordable() const;
     bool BuyCheapest();
     void ClaimBooster();
 
