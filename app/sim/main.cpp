@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "balance_report.h"
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/request_service_manager.h"
 #include "economy/currency_manager.h"
@@ -29,6 +31,8 @@
 #include "platform/resources.h"
 #include "platform/scene_hash.h"
 #include "platform/sqlite_preference_store.h"
+#include "play_record.h"
+#include "progress_bar.h"
 #include "services/autoplayer.h"
 #include "services/game_invariants.h"
 #include "services/game_scene.h"
@@ -37,42 +41,6 @@
 
 namespace carlot::sim {
 namespace {
-
-std::string Money(const foundation::IdleNumber& n) {
-    return foundation::IdleNumberFormatter::Default().Format(n);
-}
-
-const char* SourceName(SourceType source) {
-    switch (source) {
-        case SourceType::Default:
-            return "default";
-        case SourceType::Lunar:
-            return "console";
-        case SourceType::Shortcut:
-            return "shortcut";
-        case SourceType::Upgrade:
-            return "upgrade";
-        case SourceType::Service:
-            return "service_or_task";
-        case SourceType::Unlock:
-            return "unlock";
-        case SourceType::Tip:
-            return "tip";
-        case SourceType::Reset:
-            return "reset";
-        case SourceType::Investor:
-            return "investor";
-    }
-    return "other";
-}
-
-/* Counts what the game did, from its own notices. */
-struct GameCounters {
-    int clientsServed = 0;
-    int tipsCollected = 0;
-    // Cash earned by source over the whole play.
-    std::map<int, foundation::IdleNumber> earned;
-};
 
 std::string StationsLine(gameplay::Run* run) {
     if (run == nullptr) {
@@ -119,15 +87,6 @@ bool CheckDataFolder(const platform::Resources& resources, std::string& error) {
     return true;
 }
 
-void ProgressBar(double fraction) {
-    const int width = 40;
-    const int filled = static_cast<int>(fraction * width);
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(width - filled), '.').c_str(),
-                 static_cast<int>(fraction * 100.0));
-    std::fflush(stderr);
-}
-
 int Run(const SimOptions& options) {
     platform::Log::SetStderr(true, platform::LogLevel::Error);
     services::ResetProgramState();
@@ -170,27 +129,16 @@ int Run(const SimOptions& options) {
         return 1;
     }
 
-    GameCounters counters;
-    services::GameInvariants invariants;
-    if (auto* currency = economy::CurrencyManager::TryInstance()) {
-        currency->AddListener(platform::ListenerKey{&counters, 1},
-                              [&counters](const economy::ResourceData& data) {
-                                  if (data.CurrencyType != CurrencyType::Cash) {
-                                      return;
-                                  }
-                                  if (data.PreviousAmount < data.CurrentAmount) {
-                                      foundation::IdleNumber& sum =
-                                          counters.earned[static_cast<int>(data.SourceType)];
-                                      sum = sum + (data.CurrentAmount - data.PreviousAmount);
-                                  }
-                                  if (data.SourceType == SourceType::Service) {
-                                      ++counters.clientsServed;
-                                  } else if (data.SourceType == SourceType::Tip) {
-                                      ++counters.tipsCollected;
-                                  }
-                              });
+    std::ofstream series;
+    if (!options.seriesPath.empty()) {
+        series.open(options.seriesPath, std::ios::trunc);
+        if (!series) {
+            std::cerr << "carlot-sim: cannot write series file '" << options.seriesPath << "'\n";
+            return 1;
+        }
     }
-
+    PlayRecorder recorder(scene, series.is_open() ? &series : nullptr);
+    services::GameInvariants invariants;
     services::Autoplayer player(options.policy);
     const bool showBar = !options.json && isatty(STDERR_FILENO) != 0;
     const double total = options.minutes * 60.0;
@@ -207,9 +155,9 @@ int Run(const SimOptions& options) {
         std::snprintf(head, sizeof(head), "[%6.1f min] ", t / 60.0);
         timeline << head << "run "
                  << (gameplay != nullptr ? gameplay->GetRunId() : std::string("?")) << "  cash "
-                 << (currency != nullptr ? Money(currency->GetAmount(CurrencyType::Cash))
+                 << (currency != nullptr ? MoneyText(currency->GetAmount(CurrencyType::Cash))
                                          : std::string("?"))
-                 << "  served " << counters.clientsServed << "  stations "
+                 << "  served " << recorder.ClientsServed() << "  stations "
                  << StationsLine(gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr)
                  << extra << "\n";
         if (!options.json && !options.quiet) {
@@ -224,16 +172,19 @@ int Run(const SimOptions& options) {
         driver.RunFrames(1);
         const double t = scene.GetTime().unscaledTime;
         if (t >= nextSecond) {
+            const int second = static_cast<int>(nextSecond);
             nextSecond += 1.0;
+            const bool couldBuy = player.CanBuyAnything();
             player.Act(scene);
             invariants.Check(scene);
             const std::string from = player.TakeRunSwitchNote();
+            recorder.Second(second, couldBuy, !from.empty(), player.Stats(), invariants);
             if (!from.empty()) {
                 ++runsCompleted;
                 timelineLine("  (completed " + from + ", travelling on)");
             }
             if (showBar) {
-                ProgressBar(std::min(1.0, t / total));
+                DrawProgressBar(t / total);
             }
         }
         if (t >= nextMinute) {
@@ -242,10 +193,16 @@ int Run(const SimOptions& options) {
         }
     }
     if (showBar) {
-        std::fprintf(stderr, "\r%60s\r", "");
+        ClearProgressBar();
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    recorder.Finish(static_cast<int>(std::lround(scene.GetTime().unscaledTime)), player.Stats(),
+                    invariants);
+    if (series.is_open() && !series) {
+        std::cerr << "carlot-sim: cannot write series file '" << options.seriesPath << "'\n";
+        return 1;
+    }
 
     if (!options.snapshotPath.empty() && !WriteLotSnapshot(scene, options.snapshotPath, error)) {
         std::cerr << "carlot-sim: snapshot failed: " << error << "\n";
@@ -272,9 +229,9 @@ int Run(const SimOptions& options) {
                                 : "";
         summary["level_index"] = gameplay::MeroGameManager::GetLevelIndex();
         summary["cash"] = {
-            {"text", Money(cash)}, {"mantissa", cash.Value()}, {"exponent", cash.Exponent()}};
-        summary["clients_served"] = counters.clientsServed;
-        summary["tips_collected"] = counters.tipsCollected;
+            {"text", MoneyText(cash)}, {"mantissa", cash.Value()}, {"exponent", cash.Exponent()}};
+        summary["clients_served"] = recorder.ClientsServed();
+        summary["tips_collected"] = recorder.TipsCollected();
         summary["unlocks"] = player.Stats().unlocks;
         summary["upgrades"] = player.Stats().upgrades;
         summary["tasks_completed"] = player.Stats().tasksCompleted;
@@ -286,8 +243,8 @@ int Run(const SimOptions& options) {
         summary["invariant_failures"] = invariants.Failures();
         summary["first_invariant_failure"] = invariants.FirstFailure();
         platform::Json earned = platform::Json::object();
-        for (const auto& [source, amount] : counters.earned) {
-            earned[SourceName(static_cast<SourceType>(source))] = Money(amount);
+        for (const auto& [source, amount] : recorder.Earned()) {
+            earned[SourceName(source)] = MoneyText(amount);
         }
         summary["cash_earned_by_source"] = earned;
         summary["objects"] = scene.ObjectCount();
@@ -317,13 +274,11 @@ int Run(const SimOptions& options) {
         char line[160];
         std::snprintf(line, sizeof(line),
                       "done: %.0f game seconds, %d clients served, %d runs completed, cash %s\n",
-                      gameSeconds, counters.clientsServed, runsCompleted, Money(cash).c_str());
+                      gameSeconds, recorder.ClientsServed(), runsCompleted,
+                      MoneyText(cash).c_str());
         std::cout << line;
         std::fprintf(stderr, "played in %.2f s of wall time (%.0fx real time)\n", wallSeconds,
                      wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
-    }
-    if (auto* c = economy::CurrencyManager::TryInstance()) {
-        c->RemoveListener(platform::ListenerKey{&counters, 1});
     }
     return invariants.Failures() == 0 ? 0 : 3;
 }
@@ -343,6 +298,9 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << SimUsage();
         return 0;
+    }
+    if (options.Report()) {
+        return PlayBalanceReport(options);
     }
     return Run(options);
 }

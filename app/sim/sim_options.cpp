@@ -27,12 +27,35 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
     return errno == 0 && end == text.c_str() + text.size();
 }
 
+// "A..B" with A <= B, at most kMaxSeeds seeds.
+bool ParseSeedRange(const std::string& text, uint64_t& first, uint64_t& last) {
+    constexpr uint64_t kMaxSeeds = 1000;
+    const size_t dots = text.find("..");
+    return dots != std::string::npos && ParseUnsigned(text.substr(0, dots), first) &&
+           ParseUnsigned(text.substr(dots + 2), last) && first <= last && last - first < kMaxSeeds;
+}
+
+// The balance report's options that name a file; null for any other.
+std::string SimOptions::*ReportFileOption(const std::string& name) {
+    if (name == "--report") {
+        return &SimOptions::reportPath;
+    }
+    if (name == "--report-json") {
+        return &SimOptions::reportJsonPath;
+    }
+    if (name == "--series") {
+        return &SimOptions::seriesPath;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string SimUsage() {
     return "usage: carlot-sim [--seed N] [--minutes M] [--policy idle|greedy] [--prefs PATH]\n"
            "                  [--data DIR] [--snapshot FILE.png] [--json] [--quiet]\n"
-           "                  [--frame-ms MS]\n"
+           "                  [--frame-ms MS] [--report FILE.html] [--report-json FILE]\n"
+           "                  [--seeds A..B] [--jobs N]\n"
            "Plays the real game headless, faster than real time, with an autoplayer.\n"
            "  --seed N          random seed (default 1); same seed, data and policy, same output\n"
            "  --minutes M       simulated play time in minutes (default 10)\n"
@@ -42,7 +65,14 @@ std::string SimUsage() {
            "  --snapshot FILE   write a top-down picture of the lot at the end (PNG)\n"
            "  --json            print one JSON summary object instead of the timeline\n"
            "  --quiet           no timeline\n"
-           "  --frame-ms MS     length of one simulated frame (default 33.3)\n";
+           "  --frame-ms MS     length of one simulated frame (default 33.3)\n"
+           "Balance report (every seed plays a fresh game in its own process):\n"
+           "  --report FILE     write a page of charts: cash, station levels, minutes per run,\n"
+           "                    income by source, idle spells, invariants\n"
+           "  --report-json F   write the report's figures as JSON\n"
+           "  --seeds A..B      play the seeds A to B (default: the one of --seed)\n"
+           "  --jobs N          plays at once (default: one per core)\n"
+           "  --series FILE     write this play's record for a report (JSON lines)\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
@@ -111,10 +141,47 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
                 return false;
             }
             out.snapshotPath = v;
+        } else if (std::string SimOptions::*file = ReportFileOption(a)) {
+            if (!value(v)) {
+                return false;
+            }
+            out.*file = v;
+        } else if (a == "--seeds") {
+            if (!value(v) || !ParseSeedRange(v, out.firstSeed, out.lastSeed)) {
+                error = error.empty() ? "--seeds needs A..B with 0 <= A <= B and at most 1000 "
+                                        "seeds, got '" +
+                                            v + "'"
+                                      : error;
+                return false;
+            }
+            out.seedRange = true;
+        } else if (a == "--jobs") {
+            uint64_t jobs = 0;
+            if (!value(v) || !ParseUnsigned(v, jobs) || jobs < 1 || jobs > 256) {
+                error =
+                    error.empty() ? "--jobs needs a number from 1 to 256, got '" + v + "'" : error;
+                return false;
+            }
+            out.jobs = static_cast<int>(jobs);
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;
         }
+    }
+    if (!out.Report() && (out.seedRange || out.jobs != 0)) {
+        error =
+            std::string(out.seedRange ? "--seeds" : "--jobs") + " needs --report or --report-json";
+        return false;
+    }
+    if (out.Report() && (!out.prefsPath.empty() || !out.snapshotPath.empty() ||
+                         !out.seriesPath.empty() || out.json)) {
+        error =
+            "--report plays fresh games of its own: it cannot be combined with --prefs, "
+            "--snapshot, --series or --json";
+        return false;
+    }
+    if (!out.seedRange) {
+        out.firstSeed = out.lastSeed = out.seed;
     }
     return true;
 }

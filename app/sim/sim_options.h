@@ -22,6 +22,16 @@ struct SimOptions {
     bool quiet = false;  // no timeline
     float frameTime = 1.0f / 30.0f;
     bool help = false;
+    // Balance report: plays seeds firstSeed..lastSeed (each in a child process) and draws them.
+    std::string reportPath;      // the page (HTML)
+    std::string reportJsonPath;  // the same figures as JSON
+    uint64_t firstSeed = 1;
+    uint64_t lastSeed = 1;
+    bool seedRange = false;  // --seeds given
+    int jobs = 0;            // plays at once; 0: one per core
+    std::string seriesPath;  // one play's record for the report (JSON lines)
+
+    bool Report() const { return !reportPath.empty() || !reportJsonPath.empty(); }
 };
 
 /* Parses the arguments; false with a one-line `error` on bad input. */
