@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,38 +7,13 @@
 #include <string>
 
 #include "platform/json.h"
+#include "support/sim_process.h"
 #include "support/temp_dir.h"
 
 namespace carlot::test {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the simulator binary with `args`, capturing both streams.
-Outcome RunSim(const std::string& args) {
-    TempDir dir;
-    const std::string out = dir.Path() + "/out.txt";
-    const std::string err = dir.Path() + "/err.txt";
-    const std::string command = std::string(CARLOT_BINARY_DIR) + "/carlot-sim " + args + " >" +
-                                out + " 2>" + err + " </dev/null";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Slurp(out);
-    outcome.err = Slurp(err);
-    return outcome;
-}
+using Outcome = SimOutcome;
 
 int LineCount(const std::string& text) {
     int lines = 0;
@@ -118,7 +92,7 @@ TEST(SimulatorCliTest, SnapshotWritesAPicture) {
     const std::string picture = dir.Path() + "/lot.png";
     const Outcome outcome = RunSim("--minutes 2 --quiet --snapshot " + picture);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    const std::string png = Slurp(picture);
+    const std::string png = ReadWholeFile(picture);
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
