@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/text_label.h"
+#include "platform_ui/font_fixture.h"
 #include "platform_ui/ui_fixture.h"
 
 namespace carlot::platform::ui {
 namespace {
 
+using testing::GameFonts;
 using testing::Placement;
 using testing::UiScene;
 
@@ -48,6 +51,49 @@ TEST(DrawList, CanvasesDrawBySortOrderAndGroupsFadeWhatIsBelowThem) {
     faded.GetGameObject().GetComponent<CanvasGroup>()->SetAlpha(0.0f);
     EXPECT_GT(ui.system->BuildDrawList().version, version);
     EXPECT_EQ(ui.system->BuildDrawList().quads.size(), 1u);
+}
+
+TEST(DrawList, LabelsDrawTheirShadowFirstAndSkipHiddenLetters) {
+    UiScene ui(ScreenSize{1080, 1920});
+    ui.system->SetFonts(testing::GameFonts());
+    Canvas& canvas = ui.AddCanvas("Hud");
+    RectTransform& rect = ui.AddElement(
+        canvas, "m_cashText", Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 120}});
+    auto* label = rect.GetGameObject().AddComponent<TextLabel>();
+    label->SetText("<sprite=\"ic_coin\" index=0>12 <alpha=#00>34");
+    label->SetFontSize(60.0f);
+    label->SetOutlineWidth(0.1f);
+    label->SetShadow(true, {0, 0, 0, 0.5f}, {0, -6});
+
+    const DrawList& list = ui.system->BuildDrawList();
+    // Coin, 1, 2 drawn twice (shadow, then letters); the blank and the hidden 3, 4 not at all.
+    ASSERT_EQ(list.quads.size(), 6u);
+    for (size_t i = 0; i < list.quads.size(); ++i) {
+        SCOPED_TRACE(i);
+        const UiQuad& quad = list.quads[i];
+        EXPECT_EQ(quad.kind, QuadKind::Glyph);
+        EXPECT_GT(quad.sdfScale, 0.0f);
+        EXPECT_GT(quad.uvMax.x, quad.uvMin.x);
+        EXPECT_GT(quad.uvMin.y, quad.uvMax.y);
+        EXPECT_LE(quad.uvMax.x, 1.0f);
+        if (i < 3) {
+            EXPECT_EQ(quad.color, Color(0, 0, 0, 0.5f));
+            // The shadow sits 6 units below its letter.
+            EXPECT_NEAR(quad.corners[0].y, list.quads[i + 3].corners[0].y - 6.0f, 1e-3f);
+        }
+    }
+    // The icon keeps its own colour and has no outline; letters get the outline.
+    EXPECT_EQ(list.quads[3].color, GameFonts()->FindIcon("ic_coin")->color);
+    EXPECT_FLOAT_EQ(list.quads[3].outlineWidth, 0.0f);
+    EXPECT_FLOAT_EQ(list.quads[4].outlineWidth, 6.0f);
+    EXPECT_EQ(list.quads[4].color, Color(1, 1, 1, 1));
+
+    // Changing the text changes the list; setting the same text does not.
+    const uint64_t version = list.version;
+    label->SetText(label->Text());
+    EXPECT_EQ(ui.system->BuildDrawList().version, version);
+    label->SetText("1");
+    EXPECT_EQ(ui.system->BuildDrawList().quads.size(), 2u);
 }
 
 }  // namespace

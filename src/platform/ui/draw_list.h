@@ -33,13 +33,14 @@ enum class FillMethod : uint8_t { None = 0, Horizontal = 1, Vertical = 2, Radial
 
    A fragment shader needs, per fragment, `local` = the interpolated position inside the quad in
    pixels: (0, 0) at corners[0] and `size` at corners[2] (corners[1] is (size.x, 0)). Shapes:
-   signed distance of `local` to the shape, coverage = clamp(0.5 - distance, 0, 1); with a fill,
-   fragments outside the filled part are dropped (radial: angle about the centre from the origin,
-   counter-clockwise unless `fillClockwise`). Glyphs: sample the atlas (one channel) at the
-   interpolated UV; distance in screen pixels = (sample - 0.5) * `sdfScale`; coverage =
-   clamp(distance + 0.5 + `weight`, 0, 1); with `outlineWidth` > 0 the band down to
-   -`outlineWidth` takes `outlineColor`. Every fragment outside `clip` is dropped. Colours are not
-   premultiplied; blend with source alpha. */
+   signed distance of `local` to the shape, coverage = clamp(0.5 - distance, 0, 1). Glyphs
+   (letters, and icons of sprite images): sample the atlas (one channel) at the interpolated UV;
+   distance in screen pixels = (sample - 0.5) * `sdfScale`; coverage = clamp(distance + 0.5 +
+   `weight`, 0, 1); with `outlineWidth` > 0 the band down to -`outlineWidth` takes
+   `outlineColor`. Both kinds: with a fill, fragments outside the filled part of `local` are
+   dropped (radial: the angle about the centre, starting at the origin side, clockwise when
+   `fillClockwise`); every fragment outside `clip` is dropped. Colours are not premultiplied;
+   blend with source alpha. */
 struct UiQuad {
     /* Corners counter-clockwise: lower-left, lower-right, upper-right, upper-left of the
        element before its rotation. */

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/font_library.h"
 #include "platform/ui/rect_transform.h"
 
 namespace carlot::platform::ui {
@@ -108,9 +109,51 @@ void Image::SetFillAmount(float amount) {
     }
 }
 
+bool Image::AppendIcon(const QuadContext& context, std::vector<UiQuad>& out) const {
+    const Icon* icon = context.fonts != nullptr ? context.fonts->FindIcon(_sprite) : nullptr;
+    if (icon == nullptr) {
+        return false;
+    }
+    const CanvasNode& node = context.node;
+    const Font& font = *icon->font;
+    const Glyph& glyph = font.GlyphOrFallback(icon->codepoint);
+    // The icon's em square (advance by ascent to descent) fitted into the rectangle.
+    const Rect& r = node.localRect;
+    const float emWidth = glyph.advance > 0.0f ? glyph.advance : 1.0f;
+    const float emHeight = font.Ascent() - font.Descent();
+    float sx = r.width / emWidth;
+    float sy = r.height / emHeight;
+    if (_preserveAspect) {
+        sx = sy = std::min(sx, sy);
+    }
+    const glm::vec2 center = r.Center();
+    const glm::vec2 origin(center.x - 0.5f * emWidth * sx,
+                           center.y - 0.5f * (font.Ascent() + font.Descent()) * sy);
+    const Rect box{origin.x + glyph.boxMin.x * sx, origin.y + glyph.boxMin.y * sy,
+                   (glyph.boxMax.x - glyph.boxMin.x) * sx, (glyph.boxMax.y - glyph.boxMin.y) * sy};
+    UiQuad quad = QuadFor(node, box);
+    quad.kind = QuadKind::Glyph;
+    quad.uvMin = glyph.uvMin;
+    quad.uvMax = glyph.uvMax;
+    quad.sdfScale = font.SdfEm() * std::min(sx, sy) * context.pixelScale;
+    quad.color = _color * icon->color;
+    quad.color.w *= node.alpha;
+    quad.fillMethod = _fillMethod;
+    quad.fillOrigin = static_cast<uint8_t>(_fillOrigin);
+    quad.fillClockwise = _fillClockwise;
+    quad.fillAmount = _fillMethod == FillMethod::None ? 1.0f : _fillAmount;
+    if (!glyph.empty) {
+        out.push_back(quad);
+    }
+    return true;
+}
+
 void Image::AppendQuads(const QuadContext& context, std::vector<UiQuad>& out) {
     const CanvasNode& node = context.node;
     if (_fillMethod != FillMethod::None && _fillAmount <= 0.0f) {
+        return;
+    }
+    if (_shape == ImageShape::Sprite && AppendIcon(context, out)) {
         return;
     }
     UiQuad quad = QuadFor(node, node.localRect);

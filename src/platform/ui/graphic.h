@@ -87,6 +87,9 @@ public:
     void AppendQuads(const QuadContext& context, std::vector<UiQuad>& out) override;
 
 private:
+    /* A sprite of the icon font; false when the library has no such icon. */
+    bool AppendIcon(const QuadContext& context, std::vector<UiQuad>& out) const;
+
     ImageShape _shape = ImageShape::Rect;
     float _radius = 0.0f;
     float _thickness = 10.0f;
