@@ -151,12 +151,16 @@ Canvas* RectTransform::RootCanvas() const {
 }
 
 bool RectTransform::CacheCurrent() const {
+    // The canvas this element was last laid out in, or (new or moved) the one above it now.
     Canvas* canvas = _canvas.Get();
+    if (canvas == nullptr || _cachedAt != canvas->LayoutVersion()) {
+        canvas = RootCanvas();
+    }
     if (canvas == nullptr) {
         return false;
     }
     canvas->Refresh();
-    return _cachedAt == canvas->LayoutVersion();
+    return _canvas.Get() == canvas && _cachedAt == canvas->LayoutVersion();
 }
 
 void RectTransform::ComputeUncached(Rect& rect, Affine2& world) const {

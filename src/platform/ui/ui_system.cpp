@@ -124,6 +124,148 @@ const DrawList& UiSystem::BuildDrawList() {
     return _drawList;
 }
 
+// ---- input ----
+
+const PointerInput& UiSystem::Pointer() {
+    ProcessInput();
+    return _input;
+}
+
+bool UiSystem::IsPointerOverUIObject() {
+    return static_cast<bool>(Raycast(Pointer().Position()));
+}
+
+PointerEventData& UiSystem::Data(Press& p) {
+    // Objects destroyed since the last event read as none.
+    p.data.pointerEnter = p.enter.Get();
+    p.data.pointerPress = p.press.Get();
+    p.data.pointerDrag = p.drag.Get();
+    return p.data;
+}
+
+void UiSystem::Hover(Press& p, GameObject* current) {
+    GameObject* before = p.enter.Get();
+    if (before == current) {
+        return;
+    }
+    GameObject* leaving = FindEventHandler<IPointerExitHandler>(before);
+    GameObject* entering = FindEventHandler<IPointerEnterHandler>(current);
+    p.enter = current;
+    if (leaving != entering) {
+        ExecuteEvent<IPointerExitHandler>(
+            leaving, [&](IPointerExitHandler& h) { h.OnPointerExit(Data(p)); });
+        ExecuteEvent<IPointerEnterHandler>(
+            entering, [&](IPointerEnterHandler& h) { h.OnPointerEnter(Data(p)); });
+    }
+}
+
+void UiSystem::PressAt(Press& p, glm::vec2 screen) {
+    GameObject* current = Raycast(screen).object;
+    p.data = PointerEventData{};
+    p.data.position = screen;
+    p.data.pressPosition = screen;
+    p.data.eligibleForClick = true;
+    p.press.Reset();
+    p.drag.Reset();
+    p.pressedOn = current;
+    Hover(p, current);
+    // The press goes to the nearest element that takes presses, else to the one that takes
+    // clicks.
+    GameObject* press = ExecuteHierarchy<IPointerDownHandler>(
+        current, [&](IPointerDownHandler& h) { h.OnPointerDown(Data(p)); });
+    if (press == nullptr) {
+        press = FindEventHandler<IPointerClickHandler>(current);
+    }
+    p.press = press;
+    p.drag = FindEventHandler<IDragHandler>(current);
+    ExecuteEvent<IInitializePotentialDragHandler>(
+        p.drag.Get(),
+        [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(Data(p)); });
+}
+
+void UiSystem::MoveTo(Press& p, glm::vec2 screen) {
+    p.data.delta = screen - p.data.position;
+    p.data.position = screen;
+    GameObject* current = Raycast(screen).object;
+    Hover(p, current);
+    // A press that leaves the element it was made on is no click, even if it comes back.
+    if (GameObject* on = p.pressedOn.Get()) {
+        bool inside = false;
+        for (GameObject* o = current; o != nullptr && !inside; o = o->GetParent()) {
+            inside = o == on;
+        }
+        if (!inside) {
+            p.data.eligibleForClick = false;
+        }
+    }
+    GameObject* drag = p.drag.Get();
+    if (drag != nullptr && !p.data.dragging &&
+        glm::length(screen - p.data.pressPosition) >= dragThreshold) {
+        p.data.dragging = true;
+        ExecuteEvent<IBeginDragHandler>(drag,
+                                        [&](IBeginDragHandler& h) { h.OnBeginDrag(Data(p)); });
+    }
+    if (p.data.dragging && drag != nullptr) {
+        // A drag of another element (the list behind a button) takes the press over.
+        if (GameObject* press = p.press.Get(); press != nullptr && press != drag) {
+            ExecuteEvent<IPointerUpHandler>(press,
+                                            [&](IPointerUpHandler& h) { h.OnPointerUp(Data(p)); });
+            p.data.eligibleForClick = false;
+            p.press.Reset();
+        }
+        ExecuteEvent<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(Data(p)); });
+    }
+}
+
+void UiSystem::ReleaseAt(Press& p, glm::vec2 screen) {
+    if (screen != p.data.position) {
+        MoveTo(p, screen);
+    }
+    GameObject* current = Raycast(screen).object;
+    GameObject* press = p.press.Get();
+    ExecuteEvent<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(Data(p)); });
+    if (press != nullptr && p.data.eligibleForClick &&
+        FindEventHandler<IPointerClickHandler>(current) == press) {
+        ExecuteEvent<IPointerClickHandler>(
+            press, [&](IPointerClickHandler& h) { h.OnPointerClick(Data(p)); });
+    }
+    if (GameObject* drag = p.drag.Get(); drag != nullptr && p.data.dragging) {
+        ExecuteEvent<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(Data(p)); });
+    }
+    p.data.dragging = false;
+    p.data.eligibleForClick = false;
+    p.press.Reset();
+    p.drag.Reset();
+    p.pressedOn.Reset();
+    // The finger is lifted: it is over nothing any more.
+    Hover(p, nullptr);
+}
+
+void UiSystem::ProcessInput() {
+    const int64_t frame = GetScene().GetTime().frameCount;
+    if (frame == _processedFrame) {
+        return;
+    }
+    _processedFrame = frame;
+    _input.BeginFrame();
+    const glm::vec2 position = _input.Position();
+    if (_input.PointerDown()) {
+        PressAt(_pointer, position);
+    } else if (_input.PointerHeld() && _input.Delta() != glm::vec2(0.0f)) {
+        MoveTo(_pointer, position);
+    } else if (_input.PointerUp()) {
+        ReleaseAt(_pointer, position);
+    }
+}
+
+GameObject* UiSystem::SimulateClick(glm::vec2 screen) {
+    Press click;
+    PressAt(click, screen);
+    GameObject* pressed = click.press.Get();
+    ReleaseAt(click, screen);
+    return pressed;
+}
+
 template <class Visit>
 void UiSystem::ForEachHit(glm::vec2 screen, const Visit& visit) {
     const std::vector<Canvas*>& order = DrawOrder();

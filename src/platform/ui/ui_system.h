@@ -9,6 +9,8 @@
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/pointer_input.h"
 
 namespace carlot::platform::ui {
 
@@ -23,9 +25,11 @@ struct RaycastHit {
     explicit operator bool() const { return object != nullptr; }
 };
 
-/* The interface of one scene: the screen it is laid out on, its canvases, the fonts, the ray
-   cast from a screen point, and the draw list. A scene component that registers itself as the
-   scene's `UiSystem` service; put it on the first object of the scene. */
+/* The interface of one scene: the screen it is laid out on, its canvases, the fonts, the
+   primary pointer and the pointer events it sends to elements, the ray cast from a screen point,
+   and the draw list. A scene component that registers itself as the scene's `UiSystem`
+   service. Input is applied once per frame: in its Update, or earlier in the frame when
+   something reads the pointer first. */
 class UiSystem : public Component {
 public:
     /* The render target's size (the front-end sets it; headless: 1080 x 1920). */
@@ -54,6 +58,21 @@ public:
     /* Every hit under the point, topmost first. */
     std::vector<RaycastHit> RaycastAll(glm::vec2 screen);
 
+    /* Where front-ends, the browser driver, the autoplayer and tests inject pointer events. */
+    PointerInput& Input() { return _input; }
+    /* The primary pointer as of this frame (applies the frame's input first). */
+    const PointerInput& Pointer();
+    /* True when an element that catches touches is under the pointer. */
+    bool IsPointerOverUIObject();
+    /* Applies this frame's injected events and sends down, up, click, drag, enter and exit to
+       the elements (once per frame; later calls in the same frame do nothing). */
+    void ProcessInput();
+    /* A whole press and release at a screen point, at once and apart from the pointer (passing
+       a tap through an overlay). Returns the object that took the press, if any. */
+    GameObject* SimulateClick(glm::vec2 screen);
+    /* Screen pixels the pointer must move from the press before a drag begins. */
+    float dragThreshold = 10.0f;
+
     // Canvases register themselves.
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
@@ -61,12 +80,30 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override { ProcessInput(); }
     void OnDestroy() override;
 
 private:
+    /* One pointer's press as the event system follows it. */
+    struct Press {
+        PointerEventData data;
+        Handle<GameObject> enter;
+        Handle<GameObject> press;
+        Handle<GameObject> drag;
+        Handle<GameObject> pressedOn;  // the element hit by the press
+    };
+    void PressAt(Press& p, glm::vec2 screen);
+    void MoveTo(Press& p, glm::vec2 screen);
+    void ReleaseAt(Press& p, glm::vec2 screen);
+    void Hover(Press& p, GameObject* current);
+    PointerEventData& Data(Press& p);
+
     template <class Visit>
     void ForEachHit(glm::vec2 screen, const Visit& visit);
 
+    PointerInput _input;
+    Press _pointer;
+    int64_t _processedFrame = -1;
     ScreenSize _screen;
     std::shared_ptr<const FontLibrary> _fonts;
     std::vector<Canvas*> _canvases;
