@@ -178,9 +178,11 @@ std::string CashChart(const BalanceFigures& figures) {
     Svg svg(kWideChart, height, "Cash over game time, log scale, one line per seed");
     Plot plot = MakePlot(kWideChart, height, 0.0, figures.minutes, 0.0, decades);
     std::vector<Tick> yTicks;
+    // A grid line every decade; with many decades only every second or third is labelled.
     const int every = decades > 14 ? 3 : decades > 8 ? 2 : 1;
-    for (int k = 0; k <= decades; k += every) {
-        yTicks.push_back({static_cast<double>(k), MoneyText(foundation::IdleNumber(1.0, k))});
+    for (int k = 0; k <= decades; ++k) {
+        yTicks.push_back({static_cast<double>(k),
+                          k % every == 0 ? MoneyText(foundation::IdleNumber(1.0, k)) : ""});
     }
     std::vector<Tick> xTicks;
     for (double m : NiceTicks(0.0, figures.minutes, 10)) {
@@ -321,7 +323,8 @@ std::string LevelChart(const RunTrack& track, const RunRecord* record) {
         }
     }
     Svg svg(width, height, "Station levels of run " + track.runId);
-    Plot plot = MakePlot(width, height, 0.0, minutes, 0.0, maxLevel, 52.0);
+    // Level 0 sits a little above the axis, so locked stations stay visible.
+    Plot plot = MakePlot(width, height, 0.0, minutes, -0.8, maxLevel + 0.8, 52.0);
     std::vector<Tick> xTicks;
     for (double m : NiceTicks(0.0, minutes, 6)) {
         xTicks.push_back({m, ShortNumber(m, 1)});
@@ -479,13 +482,15 @@ std::string IdleChart(const BalanceFigures& figures) {
             const double x0 = x(runs[r].start / 60.0);
             const double x1 = x(runs[r].end / 60.0);
             svg.Rect(x0, y, x1 - x0, 24.0, r % 2 == 0 ? "#e6ebf3" : "#d3dbe8");
-            if (x1 - x0 > 30.0) {
-                svg.Text(x0 + 4.0, y + 16.0, runs[r].runId, "label");
-            }
             for (const IdleSpell& spell : runs[r].longestIdle) {
                 const double sx = x(spell.start / 60.0);
                 const double sw = std::max(2.0, x((spell.start + spell.seconds) / 60.0) - sx);
                 svg.Rect(sx, y + 2.0, sw, 20.0, kBoosterColour, "fill-opacity=\"0.85\"");
+            }
+            // The run's name over its spells, with a light halo to stay readable.
+            if (x1 - x0 > 30.0) {
+                svg.Text(x0 + 4.0, y + 16.0, runs[r].runId, "label", "start",
+                         "stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\"");
             }
         }
     }

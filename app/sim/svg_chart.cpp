@@ -155,7 +155,9 @@ void DrawAxes(Svg& svg, const Plot& plot, const std::vector<Tick>& xTicks,
     for (const Tick& tick : yTicks) {
         const double y = plot.y(tick.value);
         svg.Line(plot.left, y, plot.right, y, "#dfe1e8");
-        svg.Text(plot.left - 8.0, y + 4.0, tick.label, "tick", "end");
+        if (!tick.label.empty()) {
+            svg.Text(plot.left - 8.0, y + 4.0, tick.label, "tick", "end");
+        }
     }
     for (const Tick& tick : xTicks) {
         const double x = plot.x(tick.value);
