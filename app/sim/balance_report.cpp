@@ -1,9 +1,12 @@
 #include "balance_report.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -14,14 +17,6 @@ namespace {
 
 double Rounded(double value, double step) {
     return std::round(value / step) * step;
-}
-
-/* log10 of an amount, 0 for amounts below 1 (the charts' floor). */
-double Log10(const foundation::IdleNumber& amount) {
-    if (!(amount.Value() > 0.0)) {
-        return 0.0;
-    }
-    return std::max(0.0, std::log10(amount.Value()) + amount.Exponent());
 }
 
 SeedFigures SumUp(SeedPlay play) {
@@ -55,12 +50,13 @@ platform::Json SeedJson(const SeedFigures& seed) {
     for (const RunRecord& run : seed.series.runs) {
         platform::Json json = RunRecordJson(run);
         json["minutes"] = Rounded(run.Minutes(), 0.001);
+        json["booster_share"] = Rounded(ShareOf(run.boosted, run.EarnedTotal()), 0.0001);
         runs.push_back(std::move(json));
     }
     // Cash every ten game seconds, as log10 (0 below 1).
     platform::Json cash = platform::Json::array();
     for (size_t i = 9; i < seed.series.cash.size(); i += 10) {
-        cash.push_back(Rounded(Log10(seed.series.cash[i]), 0.001));
+        cash.push_back(Rounded(Log10AtLeastOne(seed.series.cash[i]), 0.001));
     }
     return {{"seed", seed.seed},
             {"game_seconds", seed.series.gameSeconds},
@@ -76,6 +72,15 @@ platform::Json SeedJson(const SeedFigures& seed) {
             {"runs", runs},
             {"cash_log10_every_10_seconds", cash},
             {"summary", seed.summary}};
+}
+
+/* Whether a file can be written at `path`: its folder exists and takes files, and it is not
+   a folder itself. Checked before the plays, which may take a while. */
+bool CanWriteAt(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code ignored;
+    return access(folder.c_str(), W_OK) == 0 && !std::filesystem::is_directory(file, ignored);
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -159,6 +164,12 @@ platform::Json BalanceFiguresJson(const BalanceFigures& figures) {
 }
 
 int PlayBalanceReport(const SimOptions& options) {
+    for (const std::string& path : {options.reportPath, options.reportJsonPath}) {
+        if (!path.empty() && !CanWriteAt(path)) {
+            std::cerr << "carlot-sim: cannot write '" << path << "'\n";
+            return 1;
+        }
+    }
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<SeedPlay> plays;
     std::string error;

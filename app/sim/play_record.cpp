@@ -1,6 +1,7 @@
 #include "play_record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -35,6 +36,21 @@ foundation::IdleNumber MoneyFromJson(const platform::Json& json) {
     return foundation::IdleNumber(json["mantissa"].get<double>(), json["exponent"].get<int>());
 }
 
+double Log10AtLeastOne(const foundation::IdleNumber& amount) {
+    if (!(amount.Value() > 0.0)) {
+        return 0.0;
+    }
+    return std::max(0.0, std::log10(amount.Value()) + amount.Exponent());
+}
+
+double ShareOf(const foundation::IdleNumber& part, const foundation::IdleNumber& whole) {
+    if (!(whole.Value() > 0.0)) {
+        return 0.0;
+    }
+    const foundation::IdleNumber ratio = part / whole;
+    return ratio.Value() * std::pow(10.0, ratio.Exponent());
+}
+
 const char* SourceName(SourceType source) {
     switch (source) {
         case SourceType::Default:
@@ -57,6 +73,14 @@ const char* SourceName(SourceType source) {
             return "investor";
     }
     return "other";
+}
+
+foundation::IdleNumber RunRecord::EarnedTotal() const {
+    foundation::IdleNumber total;
+    for (const auto& [source, amount] : earned) {
+        total = total + amount;
+    }
+    return total;
 }
 
 void RunRecord::AddIdleSpell(IdleSpell spell) {

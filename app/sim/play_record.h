@@ -25,6 +25,10 @@ std::string MoneyText(const foundation::IdleNumber& amount);
 platform::Json MoneyJson(const foundation::IdleNumber& amount);
 /* Reads MoneyJson back; zero when the value is not of that form. */
 foundation::IdleNumber MoneyFromJson(const platform::Json& json);
+/* log10 of an amount, 0 for amounts below 1: the floor of the report's log axes. */
+double Log10AtLeastOne(const foundation::IdleNumber& amount);
+/* part / whole as a plain number; 0 when whole is not above 0. */
+double ShareOf(const foundation::IdleNumber& part, const foundation::IdleNumber& whole);
 /* The name a cash source has in the simulator's JSON ("service_or_task", "tip", ...). */
 const char* SourceName(SourceType source);
 
@@ -56,6 +60,8 @@ struct RunRecord {
     std::vector<IdleSpell> longestIdle;  // longest first, at most kKeptIdleSpells
 
     double Minutes() const { return (end - start) / 60.0; }
+    /* Everything the run earned, all sources together. */
+    foundation::IdleNumber EarnedTotal() const;
     /* Adds a finished idle spell to the total and, if long enough, to the longest. */
     void AddIdleSpell(IdleSpell spell);
 };

@@ -64,20 +64,6 @@ std::string SecondsAt(const IdleSpell& spell) {
     return std::to_string(spell.seconds) + " s at " + MinutesText(spell.start / 60.0) + " min";
 }
 
-/* a / b as a plain fraction (0 when b is 0). */
-double Fraction(const foundation::IdleNumber& a, const foundation::IdleNumber& b) {
-    if (!(b.Value() > 0.0)) {
-        return 0.0;
-    }
-    const foundation::IdleNumber ratio = a / b;
-    return ratio.Value() * std::pow(10.0, ratio.Exponent());
-}
-
-double Log10(const foundation::IdleNumber& amount) {
-    return amount.Value() > 0.0 ? std::max(0.0, std::log10(amount.Value()) + amount.Exponent())
-                                : 0.0;
-}
-
 std::string Percent(double fraction) {
     return ShortNumber(fraction * 100.0, 1) + "%";
 }
@@ -170,7 +156,7 @@ std::string CashChart(const BalanceFigures& figures) {
     double top = 1.0;
     for (const SeedFigures& seed : figures.seeds) {
         for (const foundation::IdleNumber& cash : seed.series.cash) {
-            top = std::max(top, Log10(cash));
+            top = std::max(top, Log10AtLeastOne(cash));
         }
     }
     const int decades = static_cast<int>(std::ceil(top + 0.05));
@@ -200,7 +186,7 @@ std::string CashChart(const BalanceFigures& figures) {
             double peak = 0.0;
             const size_t end = std::min(cash.size(), i + bucket);
             for (size_t j = i; j < end; ++j) {
-                peak = std::max(peak, Log10(cash[j]));
+                peak = std::max(peak, Log10AtLeastOne(cash[j]));
             }
             points.emplace_back(plot.x((end) / 60.0), plot.y(peak));
         }
@@ -215,7 +201,8 @@ std::string CashChart(const BalanceFigures& figures) {
                 continue;
             }
             const size_t at = std::min(seed.series.cash.size(), static_cast<size_t>(runs[r].end));
-            const double y = at > 0 ? plot.y(Log10(seed.series.cash[at - 1])) : plot.bottom;
+            const double y =
+                at > 0 ? plot.y(Log10AtLeastOne(seed.series.cash[at - 1])) : plot.bottom;
             const double x = plot.x(runs[r].end / 60.0);
             svg.Circle(x, y, 5.0, "#ffffff",
                        "stroke=\"" + SeedColour(s) + "\" stroke-width=\"2.5\"");
@@ -416,7 +403,7 @@ std::string IncomeChart(const BalanceFigures& figures) {
         svg.Text(left - 10.0, y + 18.0, labels[r], "axis", "end");
         double at = 0.0;
         for (const Source& source : kSources) {
-            const double share = Fraction(mixes[r].earned[source.name], mixes[r].total);
+            const double share = ShareOf(mixes[r].earned[source.name], mixes[r].total);
             if (share <= 0.0) {
                 continue;
             }
@@ -427,7 +414,7 @@ std::string IncomeChart(const BalanceFigures& figures) {
             }
             at += share;
         }
-        const double boosted = Fraction(mixes[r].boosted, mixes[r].total);
+        const double boosted = ShareOf(mixes[r].boosted, mixes[r].total);
         svg.Rect(x(0.0), y + 28.0, x(boosted) - x(0.0), 7.0, kBoosterColour);
         svg.Text(x(boosted) + 6.0, y + 35.0, "booster added " + Percent(boosted), "label");
     }
@@ -444,17 +431,15 @@ std::string IncomeTable(const BalanceFigures& figures) {
     for (const SeedFigures& seed : figures.seeds) {
         for (size_t r = 0; r < seed.series.runs.size(); ++r) {
             const RunRecord& run = seed.series.runs[r];
-            foundation::IdleNumber total;
             out += "<tr>" + Td(std::to_string(seed.seed), "name") +
                    Td(r < labels.size() ? labels[r] : run.runId, "name");
             for (const Source& source : kSources) {
                 auto it = run.earned.find(source.name);
-                const foundation::IdleNumber amount =
-                    it != run.earned.end() ? it->second : foundation::IdleNumber();
-                total = total + amount;
-                out += Td(MoneyText(amount));
+                out +=
+                    Td(MoneyText(it != run.earned.end() ? it->second : foundation::IdleNumber()));
             }
-            out += Td(MoneyText(run.boosted) + " (" + Percent(Fraction(run.boosted, total)) + ")") +
+            out += Td(MoneyText(run.boosted) + " (" +
+                      Percent(ShareOf(run.boosted, run.EarnedTotal())) + ")") +
                    Td(MoneyText(run.spentOnStations)) + Td(MoneyText(run.spentOnTasks)) + "</tr>";
         }
     }

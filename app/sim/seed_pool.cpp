@@ -1,6 +1,7 @@
 #include "seed_pool.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,9 +91,19 @@ bool Spawn(const std::vector<std::string>& args, Child& child, std::string& erro
     return true;
 }
 
-std::string FirstLine(const std::string& text) {
-    const std::string line = text.substr(0, text.find('\n'));
-    return line.empty() ? "no message" : line;
+/* The line of a play's stderr that says why it failed: the simulator's own message, else the
+   last line (the game logs its errors there too). */
+std::string FailureLine(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+        if (line.rfind("carlot-sim:", 0) == 0) {
+            return line;
+        }
+        last = line.empty() ? last : line;
+    }
+    return last.empty() ? "no message" : last;
 }
 
 /* Reads a finished child's summary and series into its play. */
@@ -103,7 +114,7 @@ bool Collect(const Child& child, int status, SeedPlay& play, std::string& error)
         error = seed + " failed" +
                 (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")"
                                      : " (exit " + std::to_string(play.exitCode) + ")") +
-                ": " + FirstLine(Slurp(child.stderrPath));
+                ": " + FailureLine(Slurp(child.stderrPath));
         return false;
     }
     play.summary = platform::Json::parse(Slurp(child.stdoutPath), nullptr, false);
@@ -120,8 +131,8 @@ bool Collect(const Child& child, int status, SeedPlay& play, std::string& error)
     return true;
 }
 
-}  // namespace
-
+/* The arguments of the simulator process that plays `seed` for `options`, writing its series
+   to `seriesPath` (the program name first). */
 std::vector<std::string> SeedPlayArguments(const SimOptions& options, uint64_t seed,
                                            const std::string& seriesPath) {
     std::vector<std::string> args = {
@@ -143,6 +154,8 @@ std::vector<std::string> SeedPlayArguments(const SimOptions& options, uint64_t s
     return args;
 }
 
+}  // namespace
+
 bool PlaySeeds(const SimOptions& options, std::vector<SeedPlay>& plays, std::string& error) {
     plays.clear();
     for (uint64_t seed = options.firstSeed; seed <= options.lastSeed; ++seed) {
@@ -162,24 +175,34 @@ bool PlaySeeds(const SimOptions& options, std::vector<SeedPlay>& plays, std::str
     const bool showBar = isatty(STDERR_FILENO) != 0;
     const double totalSeconds = static_cast<double>(plays.size()) * options.minutes * 60.0;
     std::vector<Child> running;
+    // A failed play fails the report: the plays still under way are stopped, left unread.
+    auto stopRunning = [&running] {
+        for (const Child& child : running) {
+            kill(child.pid, SIGTERM);
+        }
+        for (const Child& child : running) {
+            int status = 0;
+            waitpid(child.pid, &status, 0);
+        }
+        running.clear();
+    };
     size_t next = 0;
     size_t done = 0;
     int finishedSeconds = 0;
     bool ok = true;
-    while (done < plays.size()) {
+    while (ok && done < plays.size()) {
         while (ok && next < plays.size() && running.size() < jobs) {
             const std::string stem =
                 (folder / ("seed_" + std::to_string(plays[next].seed))).string();
             Child child{next, -1, stem + ".json", stem + ".err", stem + ".series", 0, 0};
-            if (!Spawn(SeedPlayArguments(options, plays[next].seed, child.seriesPath), child,
-                       error)) {
-                ok = false;
-                break;
+            ok =
+                Spawn(SeedPlayArguments(options, plays[next].seed, child.seriesPath), child, error);
+            if (ok) {
+                running.push_back(child);
+                ++next;
             }
-            running.push_back(child);
-            ++next;
         }
-        if (!ok && running.empty()) {
+        if (!ok) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -194,22 +217,16 @@ bool PlaySeeds(const SimOptions& options, std::vector<SeedPlay>& plays, std::str
             }
             ++done;
             finishedSeconds += static_cast<int>(options.minutes * 60.0);
-            if (ok && !Collect(*it, status, plays[it->play], error)) {
-                ok = false;
-            }
+            ok = ok && Collect(*it, status, plays[it->play], error);
             it = running.erase(it);
         }
-        if (!ok) {
-            // Nothing more is started; the plays under way finish and are left unread.
-            done += plays.size() - next;
-            next = plays.size();
-        }
-        if (showBar) {
+        if (showBar && ok) {
             DrawProgressBar(
                 (finishedSeconds + playing) / totalSeconds,
                 std::to_string(done) + "/" + std::to_string(plays.size()) + " seeds played");
         }
     }
+    stopRunning();
     if (showBar) {
         ClearProgressBar();
     }

@@ -24,9 +24,4 @@ struct SeedPlay {
    invariants broke, exit code 3, is not a failure here) or left unreadable results. */
 bool PlaySeeds(const SimOptions& options, std::vector<SeedPlay>& plays, std::string& error);
 
-/* The arguments of the simulator process that plays `seed` for `options`, writing its series
-   to `seriesPath` (the program name first). */
-std::vector<std::string> SeedPlayArguments(const SimOptions& options, uint64_t seed,
-                                           const std::string& seriesPath);
-
 }  // namespace carlot::sim

@@ -209,6 +209,10 @@ TEST(BalanceReportCliTest, BadReportRequestsGetOneClearLine) {
         {"--jobs 0 --report " + page, 2, "--jobs needs a number from 1 to 256"},
         {"--report " + page + " --prefs " + dir.File("p.sqlite"), 2, "cannot be combined"},
         {"--report " + page + " --json", 2, "cannot be combined"},
+        // Refused before any seed is played.
+        {"--report " + dir.File("missing/r.html"), 1,
+         "cannot write '" + dir.File("missing/r.html")},
+        {"--report " + page + " --report-json " + dir.Path(), 1, "cannot write '" + dir.Path()},
         // A play that cannot start fails the report with that play's own message.
         {"--report " + page + " --data " + dir.File("missing"), 1,
          "seed 1 failed (exit 1): carlot-sim: bad data"},
