@@ -1,14 +1,14 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 namespace carlot::platform {
 
-/* The game's sound output: plays sounds by the kind numbers of the game's sound list
-   (`SoundManager::AudioType`) and switches music on and off. A front-end registers a real
-   player; tests and the simulator use `HeadlessAudioService`. Reached through the scene's
-   service registry: `scene.GetService<IAudioService>()`. */
+/* The game's sound, as the game and the interface ask for it: sounds by the kind numbers of the
+   game's sound list (`services::AudioType`) and the music and effects switches of the settings.
+   The game's sound service implements it over the machine's `IAudioDevice`; tests that only
+   check what was asked use `HeadlessAudioService`. Reached through the scene's service
+   registry: `scene.GetService<IAudioService>()`. */
 class IAudioService {
 public:
     virtual ~IAudioService() = default;
@@ -17,27 +17,27 @@ public:
     virtual void PlaySound(int soundType) = 0;
     /* Stops the sound of that kind if it is playing. */
     virtual void StopSound(int soundType) = 0;
-    /* Switches the music on (it starts again) or off (it stops). */
-    virtual void SetMusicOn(bool on) = 0;
-    virtual bool IsMusicOn() const = 0;
+    /* The music setting changed: on starts the theme again, off stops it. */
+    virtual void EnableAllMusic(bool on) = 0;
+    /* The sound-effects setting changed: off silences the long effects that are sounding. */
+    virtual void EnableAllSounds(bool on) = 0;
 };
 
-/* An audio service without speakers: remembers what it was asked to play. */
+/* An audio service without speakers: remembers what it was asked. */
 class HeadlessAudioService final : public IAudioService {
 public:
     void PlaySound(int soundType) override { played.push_back(soundType); }
     void StopSound(int soundType) override { stopped.push_back(soundType); }
-    void SetMusicOn(bool on) override { _musicOn = on; }
-    bool IsMusicOn() const override { return _musicOn; }
+    void EnableAllMusic(bool on) override { musicSwitches.push_back(on); }
+    void EnableAllSounds(bool on) override { soundSwitches.push_back(on); }
 
     /* How many times that kind was played. */
     int PlayCount(int soundType) const;
 
-    std::vector<int> played;   // kinds in the order they were played
-    std::vector<int> stopped;  // kinds in the order they were stopped
-
-private:
-    bool _musicOn = true;
+    std::vector<int> played;          // kinds in the order they were played
+    std::vector<int> stopped;         // kinds in the order they were stopped
+    std::vector<bool> musicSwitches;  // music settings in the order they came
+    std::vector<bool> soundSwitches;  // sound-effect settings in the order they came
 };
 
 }  // namespace carlot::platform

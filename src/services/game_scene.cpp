@@ -14,9 +14,10 @@
 #include "parking/lot_templates.h"
 #include "parking/vehicle_templates.h"
 #include "platform/analytics.h"
-#include "platform/audio.h"
+#include "platform/audio_device.h"
 #include "platform/clipboard.h"
 #include "platform/device.h"
+#include "platform/haptics.h"
 #include "platform/log.h"
 #include "platform/memory_preference_store.h"
 #include "platform/publisher.h"
@@ -26,6 +27,7 @@
 #include "platform/social_sdk.h"
 #include "remote/remote_config.h"
 #include "remote/remote_config_manager.h"
+#include "services/sound_and_haptics.h"
 #include "services/time_manager.h"
 #include "ui/ui_manager.h"
 
@@ -58,8 +60,11 @@ HeadlessServices InstallHeadlessServices(platform::Scene& scene,
 
     out.ads = registry.Own<platform::IAdNetwork>(
         std::make_unique<platform::TestAdNetwork>(&scene, settings.ads));
-    out.audio =
-        registry.Own<platform::IAudioService>(std::make_unique<platform::HeadlessAudioService>());
+    out.audio = registry.Own<platform::IAudioDevice>(
+        std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Settings{
+            .clock = [&scene] { return scene.GetTime().unscaledTime; }}));
+    out.haptics =
+        registry.Own<platform::IHapticsService>(std::make_unique<platform::NullHapticsService>());
     out.clipboard =
         registry.Own<platform::IClipboard>(std::make_unique<platform::MemoryClipboard>());
     out.device =
@@ -98,6 +103,7 @@ void BuildGameScene(platform::Scene& scene) {
     parking::RegisterVehicleTemplates(scene, *resources);
     parking::RegisterLotTemplates(scene, *resources);
     economy::TipCoin::RegisterTemplate(scene.Templates());
+    InstallSoundAndHaptics(scene);
 
     // The always-present scene objects, in the order the engine creates them.
     scene.CreateObject("DelayedActionRunner")->AddComponent<foundation::DelayedActionRunner>();

@@ -10,7 +10,8 @@ namespace carlot::platform {
 class Scene;
 class IPreferenceStore;
 class MemoryAnalytics;
-class HeadlessAudioService;
+class NullAudioDevice;
+class NullHapticsService;
 class MemoryClipboard;
 class HeadlessDevice;
 class HeadlessPublisher;
@@ -40,7 +41,8 @@ struct HeadlessServices {
     platform::MemoryAnalytics* analytics = nullptr;
     platform::ManualClock* clock = nullptr;
     platform::TestAdNetwork* ads = nullptr;
-    platform::HeadlessAudioService* audio = nullptr;
+    platform::NullAudioDevice* audio = nullptr;
+    platform::NullHapticsService* haptics = nullptr;
     platform::MemoryClipboard* clipboard = nullptr;
     platform::HeadlessDevice* device = nullptr;
     platform::HeadlessPublisher* publisher = nullptr;
@@ -48,7 +50,8 @@ struct HeadlessServices {
 
 /* Registers every engine service a game scene needs, headless: memory or given preference
    store, the data folder, analytics kept in memory, a device clock that follows the frames,
-   the test advert network, silent audio, clipboard, device and publisher services, and the
+   the test advert network, a silent audio output that keeps time by the frames, a device without
+   a vibration motor, clipboard, device and publisher services, and the
    remote settings file if any. Also points the preference adapter at the store. */
 HeadlessServices InstallHeadlessServices(platform::Scene& scene,
                                          const HeadlessServiceSettings& settings);
@@ -58,9 +61,9 @@ HeadlessServices InstallHeadlessServices(platform::Scene& scene,
 void ResetProgramState();
 
 /* The game's first scene: the templates of the lot, vehicles and coins from the data, and
-   the always-present scene services (game manager, gameplay manager, delayed actions, play
-   statistics, play time, currency, investor offers, adverts, screens). Used as the scene's
-   entry point, so "reload the first scene" builds it again. */
+   the always-present scene services (sound and vibration, game manager, gameplay manager,
+   delayed actions, play statistics, play time, currency, investor offers, adverts, screens). Used
+   as the scene's entry point, so "reload the first scene" builds it again. */
 void BuildGameScene(platform::Scene& scene);
 
 }  // namespace carlot::services

@@ -52,7 +52,7 @@ TEST(ParticleEmitterTest, PlaysOnAwakeWhenAskedAndCountsBursts) {
     EXPECT_FLOAT_EQ(quiet->GetRateOverTime(), 12.5f);
 }
 
-TEST(HeadlessAudioServiceTest, RemembersWhatWasPlayedAndTheMusicSwitch) {
+TEST(HeadlessAudioServiceTest, RemembersWhatWasPlayedAndTheSwitches) {
     HeadlessAudioService audio;
     IAudioService& service = audio;
     service.PlaySound(4);
@@ -63,9 +63,11 @@ TEST(HeadlessAudioServiceTest, RemembersWhatWasPlayedAndTheMusicSwitch) {
     EXPECT_EQ(audio.PlayCount(4), 2);
     EXPECT_EQ(audio.PlayCount(1), 0);
     EXPECT_EQ(audio.stopped, (std::vector<int>{4}));
-    EXPECT_TRUE(service.IsMusicOn());
-    service.SetMusicOn(false);
-    EXPECT_FALSE(service.IsMusicOn());
+    service.EnableAllMusic(false);
+    service.EnableAllSounds(false);
+    service.EnableAllMusic(true);
+    EXPECT_EQ(audio.musicSwitches, (std::vector<bool>{false, true}));
+    EXPECT_EQ(audio.soundSwitches, (std::vector<bool>{false}));
 }
 
 }  // namespace
