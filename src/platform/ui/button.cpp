@@ -30,7 +30,14 @@ Graphic* Button::TargetGraphic() const {
 }
 
 bool Button::IsInteractable() const {
-    return _interactable && IsActiveAndEnabled() && GroupsAllowInteraction(GetGameObject());
+    return _interactable && GroupsAllowInteraction(GetGameObject());
+}
+
+void Button::SetInteractable(bool interactable) {
+    _interactable = interactable;
+    if (Graphic* graphic = TargetGraphic()) {
+        graphic->SetTint(interactable ? Color(1.0f) : disabledTint);
+    }
 }
 
 void Button::OnPointerDown(PointerEventData& data) {
@@ -44,7 +51,7 @@ void Button::OnPointerUp(PointerEventData& data) {
 }
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) {
+    if (IsActiveAndEnabled() && IsInteractable()) {
         onClick.Raise();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/notification.h"
 #include "platform/scene.h"
+#include "platform/ui/geometry.h"
 #include "platform/ui/pointer_events.h"
 
 namespace carlot::platform::ui {
@@ -30,9 +31,11 @@ public:
     void SetTargetGraphic(Graphic* graphic) { _targetGraphic = graphic; }
 
     bool Interactable() const { return _interactable; }
-    void SetInteractable(bool interactable) { _interactable = interactable; }
-    /* Its own flag, enabled, and every group above it interactable. */
+    /* Switches the button on or off; off, its image takes `disabledTint` (greyed). */
+    void SetInteractable(bool interactable);
+    /* Its own flag and every group above it interactable. */
     bool IsInteractable() const;
+    Color disabledTint{0.784f, 0.784f, 0.784f, 0.502f};
     /* The pointer is held down on it. */
     bool IsPressed() const { return _pressed; }
     bool IsHovered() const { return _hovered; }

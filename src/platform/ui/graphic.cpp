@@ -30,6 +30,10 @@ UiQuad QuadFor(const CanvasNode& node, const Rect& rect) {
 
 // ---- Graphic ----
 
+RectTransform& Graphic::GetRectTransform() const {
+    return _rect != nullptr ? *_rect : EnsureRectTransform(GetGameObject());
+}
+
 void Graphic::Awake() {
     _rect = &EnsureRectTransform(GetGameObject());
     if (_rect->_graphic == nullptr) {
@@ -54,6 +58,13 @@ void Graphic::SetVerticesDirty() {
 void Graphic::SetColor(const Color& color) {
     if (color != _color) {
         _color = color;
+        SetVerticesDirty();
+    }
+}
+
+void Graphic::SetTint(const Color& tint) {
+    if (tint != _tint) {
+        _tint = tint;
         SetVerticesDirty();
     }
 }
@@ -136,7 +147,7 @@ bool Image::AppendIcon(const QuadContext& context, std::vector<UiQuad>& out) con
     quad.uvMin = glyph.uvMin;
     quad.uvMax = glyph.uvMax;
     quad.sdfScale = font.SdfEm() * std::min(sx, sy) * context.pixelScale;
-    quad.color = _color * icon->color;
+    quad.color = _color * _tint * icon->color;
     quad.color.w *= node.alpha;
     quad.fillMethod = _fillMethod;
     quad.fillOrigin = static_cast<uint8_t>(_fillOrigin);
@@ -158,7 +169,7 @@ void Image::AppendQuads(const QuadContext& context, std::vector<UiQuad>& out) {
     }
     UiQuad quad = QuadFor(node, node.localRect);
     quad.kind = QuadKind::Shape;
-    quad.color = _color;
+    quad.color = _color * _tint;
     quad.color.w *= node.alpha;
     quad.fillMethod = _fillMethod;
     quad.fillOrigin = static_cast<uint8_t>(_fillOrigin);

@@ -27,9 +27,13 @@ class Graphic : public Component {
 public:
     const Color& GetColor() const { return _color; }
     virtual void SetColor(const Color& color);
+    /* A colour multiplied into the graphic's own (a button's look while not interactable). */
+    const Color& Tint() const { return _tint; }
+    void SetTint(const Color& tint);
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool target) { _raycastTarget = target; }
-    RectTransform& GetRectTransform() const { return *_rect; }
+    /* The element's rectangle (added when the object has none). */
+    RectTransform& GetRectTransform() const;
 
     /* Appends this frame's quads in screen space. */
     virtual void AppendQuads(const QuadContext& context, std::vector<UiQuad>& out) = 0;
@@ -44,6 +48,7 @@ protected:
     void OnDestroy() override;
 
     Color _color{1.0f};
+    Color _tint{1.0f};
     bool _raycastTarget = true;
     RectTransform* _rect = nullptr;
 };

@@ -124,7 +124,7 @@ void TextLabel::AppendQuads(const QuadContext& context, std::vector<UiQuad>& out
         quad.uvMax = g.glyph->uvMax;
         quad.sdfScale = g.sdfScale * context.pixelScale;
         quad.weight = g.weight * context.pixelScale;
-        quad.color = color;
+        quad.color = color * _tint;
         quad.color.w *= node.alpha;
         if (!g.sprite) {
             quad.outlineWidth = outline;
