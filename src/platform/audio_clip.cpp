@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatImaAdpcm = 0x11;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 constexpr std::array<int, 89> kImaSteps = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
@@ -132,6 +133,9 @@ private:
         f.sampleRate = U32(p, 4);
         f.blockAlign = U16(p, 12);
         f.bitsPerSample = U16(p, 14);
+        if (f.tag == kFormatExtensible && p.size() >= 40) {
+            f.tag = U16(p, 24);  // the first two bytes of the sub-format's GUID
+        }
         if (f.channels != 1 && f.channels != 2) {
             return FailFormat(std::to_string(f.channels) + " channels (1 or 2 are played)");
         }

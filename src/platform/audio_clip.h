@@ -27,9 +27,9 @@ struct AudioClip {
     }
 };
 
-/* Decodes a RIFF WAVE file: PCM with 8 or 16 bits a sample, or IMA ADPCM with 4 bits, mono or
-   stereo. A file that is not one of these, or is cut short, is refused: returns nothing and
-   sets `error` to "<name>: <what is wrong>". */
+/* Decodes a RIFF WAVE file: PCM with 8 or 16 bits a sample (also in the extensible form), or
+   IMA ADPCM with 4 bits, mono or stereo. A file that is not one of these, or is cut short, is
+   refused: returns nothing and sets `error` to "<name>: <what is wrong>". */
 std::optional<AudioClip> DecodeWav(std::string_view bytes, const std::string& name,
                                    std::string* error = nullptr);
 

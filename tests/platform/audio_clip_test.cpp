@@ -89,6 +89,14 @@ TEST(WavDecoderTest, DecodesPcmAndImaAdpcm) {
     std::string fact7;
     Put32(fact7, 7);
 
+    // The extensible form: the real format is the start of the sub-format GUID at byte 24.
+    std::string extensible = Format(0xFFFE, 1, 22050, 2, 16);
+    Put16(extensible, 22);
+    Put16(extensible, 16);
+    Put32(extensible, 4);
+    Put16(extensible, 1);
+    extensible += Bytes({0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71});
+
     const std::vector<DecodeCase> cases = {
         {"16-bit mono",
          Riff(Chunk("fmt ", Format(1, 1, 22050, 2, 16)) +
@@ -112,6 +120,11 @@ TEST(WavDecoderTest, DecodesPcmAndImaAdpcm) {
          8000,
          1,
          {7, 8}},
+        {"16-bit mono in the extensible form",
+         Riff(Chunk("fmt ", extensible) + Chunk("data", Pcm16({-7, 9}))),
+         22050,
+         1,
+         {-7, 9}},
         {"IMA ADPCM mono block",
          Riff(Chunk("fmt ", Format(0x11, 1, 22050, 8, 4, 9)) + Chunk("data", ImaMonoBlock())),
          22050,
