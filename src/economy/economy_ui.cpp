@@ -1,32 +1,32 @@
 #include "economy/economy_ui.h"
 
+#include "foundation/scene_services.h"
 #include "platform/scene.h"
-#include "ui/ui_manager.h"
 
 namespace carlot::economy {
 
 namespace {
 
 template <class T>
-T* ScreenOf(const platform::Scene& scene, const char* screenName) {
+T* ScreenOf(platform::Scene& scene, const char* screenName) {
     T* screen = scene.GetService<T>();
     if (screen == nullptr) {
-        ui::UiManager::ReportMissing(screenName);
+        foundation::ReportMissingScreen(scene, screenName);
     }
     return screen;
 }
 
 }  // namespace
 
-IRewardedOfferScreen* OfferScreen(const platform::Scene& scene) {
+IRewardedOfferScreen* OfferScreen(platform::Scene& scene) {
     return ScreenOf<IRewardedOfferScreen>(scene, "RewardedOfferUiController");
 }
 
-IArrowOverlay* ArrowOverlay(const platform::Scene& scene) {
+IArrowOverlay* ArrowOverlay(platform::Scene& scene) {
     return ScreenOf<IArrowOverlay>(scene, "ArrowCanvasController");
 }
 
-IHoveringNotice* HoveringNotice(const platform::Scene& scene) {
+IHoveringNotice* HoveringNotice(platform::Scene& scene) {
     return ScreenOf<IHoveringNotice>(scene, "HoveringTextCanvasController");
 }
 

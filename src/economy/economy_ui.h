@@ -58,9 +58,9 @@ public:
 
 /* The scene's service of that contract; nullptr (reported once as a missing screen) when
    there is none. */
-IRewardedOfferScreen* OfferScreen(const platform::Scene& scene);
-IArrowOverlay* ArrowOverlay(const platform::Scene& scene);
-IHoveringNotice* HoveringNotice(const platform::Scene& scene);
+IRewardedOfferScreen* OfferScreen(platform::Scene& scene);
+IArrowOverlay* ArrowOverlay(platform::Scene& scene);
+IHoveringNotice* HoveringNotice(platform::Scene& scene);
 bool IsPointerOverUi(const platform::Scene& scene);
 
 }  // namespace carlot::economy

@@ -3,24 +3,12 @@
 #include "foundation/event_system_manager.h"
 #include "foundation/mero_pref_adapter.h"
 #include "gameplay/gameplay_manager.h"
+#include "gameplay/screens.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/publisher.h"
 #include "services/halyard_event_manager.h"
-#include "ui/ui_manager.h"
-#if __has_include("ui/screen_resolution_manager.h")
-#include "ui/screen_resolution_manager.h"
-#define CARLOT_HAS_SCREEN_RESOLUTION 1
-#endif
-#if __has_include("ui/top_bar_ui_controller.h")
-#include "ui/top_bar_ui_controller.h"
-#define CARLOT_HAS_TOP_BAR 1
-#endif
-#if __has_include("ui/home_ui_controller.h")
-#include "ui/home_ui_controller.h"
-#define CARLOT_HAS_HOME_SCREEN 1
-#endif
 
 namespace carlot::gameplay {
 
@@ -34,23 +22,13 @@ constexpr int kServiceInitializedTag = 4;
 constexpr int kServiceOpenTag = 5;
 constexpr int kRemoteConfigTag = 6;
 
-void InitScreenRegistry() {
-#ifdef CARLOT_HAS_SCREEN_RESOLUTION
-    ui::ScreenResolutionManager::Init();
-#endif
-    if (ui::UiManager* screens = ui::UiManager::Instance()) {
+/* Switches the scene's screen registry on; logs its absence as a missing scene service. */
+void InitializeScreenRegistry(platform::Scene& scene) {
+    if (IScreenRegistry* screens = scene.GetService<IScreenRegistry>()) {
         screens->Initialize();
+    } else {
+        platform::Log::Error("An instance of UiManager is needed in the scene, but there is none.");
     }
-}
-
-void ShowTopBar() {
-#ifdef CARLOT_HAS_TOP_BAR
-    if (ui::TopBarUiController* topBar = ui::UiManager::Get<ui::TopBarUiController>()) {
-        topBar->Show({});
-    }
-#else
-    ui::UiManager::ReportMissing("TopBarUiController");
-#endif
 }
 
 }  // namespace
@@ -119,7 +97,10 @@ void GameManager::Awake() {
         device->SetKeepScreenOn(true);
         device->SetMultiTouchEnabled(false);
     }
-    InitScreenRegistry();
+    if (IScreenResolution* resolution = GetScene().GetService<IScreenResolution>()) {
+        resolution->Init();
+    }
+    InitializeScreenRegistry(GetScene());
 }
 
 void GameManager::Start() {
@@ -128,7 +109,7 @@ void GameManager::Start() {
     } else {
         platform::Log::Error("The game manager has no gameplay manager: nothing starts.");
     }
-    ShowTopBar();
+    TopBarOf(GetScene()).Show({});
 }
 
 void GameManager::OnLevelInitialized() {
@@ -149,16 +130,8 @@ void GameManager::OnLevelFailed() {
 }
 
 void TestGameManager::Start() {
-    if (ui::UiManager* screens = ui::UiManager::Instance()) {
-        screens->Initialize();
-    }
-#ifdef CARLOT_HAS_HOME_SCREEN
-    if (ui::HomeUiController* home = ui::UiManager::Get<ui::HomeUiController>()) {
-        home->Show({});
-    }
-#else
-    ui::UiManager::ReportMissing("HomeUiController");
-#endif
+    InitializeScreenRegistry(GetScene());
+    HomeScreenOf(GetScene()).Show({});
 }
 
 // ---- App ----

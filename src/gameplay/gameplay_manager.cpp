@@ -5,26 +5,16 @@
 #include "foundation/delayed_action_runner.h"
 #include "foundation/event_system_manager.h"
 #include "foundation/mero_pref_adapter.h"
+#include "gameplay/camera_rig.h"
 #include "gameplay/run.h"
 #include "gameplay/run_asset_data.h"
 #include "gameplay/run_generator.h"
+#include "gameplay/screens.h"
+#include "gameplay/tutorial.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "services/halyard_event_manager.h"
 #include "tasks/task_manager.h"
-#include "ui/ui_manager.h"
-#if __has_include("ui/home_ui_controller.h")
-#include "ui/home_ui_controller.h"
-#define CARLOT_HAS_HOME_SCREEN 1
-#endif
-#if __has_include("camera/camera_controller.h")
-#include "camera/camera_controller.h"
-#define CARLOT_HAS_CAMERA 1
-#endif
-#if __has_include("tutorial/tutorial_base_so.h")
-#include "tutorial/tutorial_base_so.h"
-#define CARLOT_HAS_TUTORIAL 1
-#endif
 
 namespace carlot::gameplay {
 
@@ -32,63 +22,20 @@ namespace {
 
 // ---- Screens, camera and tutorial (built by their own subsystems; absent ones are reported) --
 
-void SetHomeButtons(bool enabled) {
-#ifdef CARLOT_HAS_HOME_SCREEN
-    if (ui::HomeUiController* home = ui::UiManager::Get<ui::HomeUiController>()) {
-        home->SetAllButtons(enabled);
-    }
-#else
-    (void)enabled;
-    ui::UiManager::ReportMissing("HomeUiController");
-#endif
-}
-
-void InitHomeUI(tasks::TaskManager* taskManager) {
-#ifdef CARLOT_HAS_HOME_SCREEN
-    if (ui::HomeUiController* home = ui::UiManager::Get<ui::HomeUiController>()) {
-        home->Init(taskManager);
-    }
-#else
-    (void)taskManager;
-    ui::UiManager::ReportMissing("HomeUiController");
-#endif
-}
-
-void InitCamera(const RunAssetData* asset) {
+void InitCamera(platform::Scene& scene, const RunAssetData* asset) {
     if (asset == nullptr) {
         return;
     }
-#ifdef CARLOT_HAS_CAMERA
-    if (camera::CameraController* controller = camera::CameraController::Instance()) {
-        controller->Init(asset->bounds, asset->startPoint);
+    if (ICameraRig* camera = scene.GetService<ICameraRig>()) {
+        camera->Init(asset->bounds, asset->startPoint);
+    } else {
+        platform::Log::Error(
+            "An instance of CameraController is needed in the scene, but there is none.");
     }
-#else
-    platform::Log::Error(
-        "An instance of CameraController is needed in the scene, but there is none.");
-#endif
-}
-
-void StartTutorial() {
-#ifdef CARLOT_HAS_TUTORIAL
-    if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
-        steps->Init();
-    }
-#else
-    platform::Log::Error("No instance of TutorialBaseSo found: the tutorial does not start.");
-#endif
-}
-
-void StopTutorial() {
-#ifdef CARLOT_HAS_TUTORIAL
-    if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
-        steps->DeInit();
-    }
-#endif
 }
 
 /* What the lot asks of the game around it, answered by the gameplay manager. The tutorial's
-   task flag and step belong to the tutorial data; until the tutorial exists they are kept
-   here. */
+   task flag and step belong to the tutorial; in a scene without one they are kept here. */
 class GameplayContext final : public clientsystem::IGameContext {
 public:
     explicit GameplayContext(GameplayManager& manager) : _manager(&manager) {}
@@ -104,42 +51,23 @@ public:
                                 float multiplier) override {
         _manager->SetPermanentMultiplier(upgradeType, requestType, multiplier);
     }
-#ifdef CARLOT_HAS_TUTORIAL
-    int GetTaskTutorialTriggered() const override {
-        const tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance();
-        return steps != nullptr ? steps->IsTaskTutorialTriggered : 0;
-    }
+    int GetTaskTutorialTriggered() const override { return Tutorial().GetTaskTutorialTriggered(); }
     void SetTaskTutorialTriggered(int value) override {
-        if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
-            steps->IsTaskTutorialTriggered = value;
-        }
+        Tutorial().SetTaskTutorialTriggered(value);
     }
-    void SetTutorialStep(int step) override {
-        if (tutorial::TutorialBaseSo* steps = tutorial::TutorialBaseSo::Instance()) {
-            steps->SetCurrentStep(step);
-        }
-    }
-#else
-    int GetTaskTutorialTriggered() const override {
-        return _taskTutorialTriggered;
-    }
-    void SetTaskTutorialTriggered(int value) override {
-        _taskTutorialTriggered = value;
-    }
-    void SetTutorialStep(int step) override {
-        _tutorialStep = step;
-    }
-#endif
+    void SetTutorialStep(int step) override { Tutorial().SetCurrentStep(step); }
     void SendAnalyticsEvent(const std::string& name, const platform::Json& parameters) override {
         services::HalyardEventManager::SendEvent(name, parameters);
     }
 
 private:
+    ITutorial& Tutorial() const {
+        ITutorial* tutorial = _manager->GetScene().GetService<ITutorial>();
+        return tutorial != nullptr ? *tutorial : _kept;
+    }
+
     GameplayManager* _manager;
-#ifndef CARLOT_HAS_TUTORIAL
-    int _taskTutorialTriggered = 0;
-    int _tutorialStep = 0;
-#endif
+    mutable KeptTutorialState _kept;
 };
 
 }  // namespace
@@ -179,10 +107,15 @@ bool GameplayManager::Init() {
         return false;
     }
     if (IsFirstLevel()) {
-        SetHomeButtons(false);
-        StartTutorial();
+        HomeScreenOf(GetScene()).SetAllButtons(false);
+        if (ITutorial* tutorial = GetScene().GetService<ITutorial>()) {
+            tutorial->Init();
+        } else {
+            platform::Log::Error(
+                "No instance of TutorialBaseSo found: the tutorial does not start.");
+        }
     } else {
-        SetHomeButtons(true);
+        HomeScreenOf(GetScene()).SetAllButtons(true);
     }
     foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelStarted);
     return true;
@@ -232,8 +165,8 @@ bool GameplayManager::InitRun() {
     _taskManager->Init(CurrentRunInstance(), runId, outerRunId, _gamePref.taskPref, this);
 
     // 5. Home screen. 6. Camera.
-    InitHomeUI(_taskManager.get());
-    InitCamera(GetCurrentRunAssetData());
+    HomeScreenOf(GetScene()).Init(_taskManager.get());
+    InitCamera(GetScene(), GetCurrentRunAssetData());
     return true;
 }
 
@@ -270,7 +203,9 @@ void GameplayManager::SkipNextRun() {
     }
     _switching = true;
     if (IsFirstLevel()) {
-        StopTutorial();
+        if (ITutorial* tutorial = GetScene().GetService<ITutorial>()) {
+            tutorial->DeInit();
+        }
     }
     if (Run* run = CurrentRunInstance()) {
         run->DeInit();

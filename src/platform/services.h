@@ -22,6 +22,16 @@ public:
             Entry{static_cast<T*>(raw), std::shared_ptr<void>(std::move(service))};
         return raw;
     }
+    /* The service registered for T, else a new T (default-constructed) owned here from now on:
+       state the scene keeps for the game, such as the fallback of a service nobody
+       registered. */
+    template <class T>
+    T& Ensure() {
+        if (T* existing = Get<T>()) {
+            return *existing;
+        }
+        return *Own<T>(std::make_unique<T>());
+    }
     /* The service registered for T, or nullptr. */
     template <class T>
     T* Get() const {

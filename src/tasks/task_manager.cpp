@@ -11,37 +11,11 @@
 #include "platform/scene.h"
 #include "services/halyard_event_manager.h"
 #include "tasks/task_csv_reader.h"
-#include "ui/ui_manager.h"
-#if __has_include("ui/task_ui_controller.h")
-#include "ui/task_ui_controller.h"
-#define CARLOT_HAS_TASK_SCREEN 1
-#endif
+#include "tasks/task_screen.h"
 
 namespace carlot::tasks {
 
 namespace {
-
-/* The task screen's marker and completed text. */
-void ShowNotificationPoint(bool anyAchieved) {
-#ifdef CARLOT_HAS_TASK_SCREEN
-    if (ui::TaskUiController* screen = ui::UiManager::Get<ui::TaskUiController>()) {
-        screen->SetNotificationPoint(anyAchieved);
-    }
-#else
-    (void)anyAchieved;
-    ui::UiManager::ReportMissing("TaskUiController");
-#endif
-}
-
-void ShowCompletedText() {
-#ifdef CARLOT_HAS_TASK_SCREEN
-    if (ui::TaskUiController* screen = ui::UiManager::Get<ui::TaskUiController>()) {
-        screen->ShowCompletedText();
-    }
-#else
-    ui::UiManager::ReportMissing("TaskUiController");
-#endif
-}
 
 /* The icon the currency manager shows with amounts of that currency; none without one. */
 Sprite CurrencyIcon(CurrencyType type) {
@@ -113,9 +87,12 @@ void TaskManager::Refresh() {
                 TaskRequirementVisualData(foundation::IdleNumber(), task.Cost, {})));
         }
     }
-    ShowNotificationPoint(anyAchieved);
-    if (IsAllTaskCompleted()) {
-        ShowCompletedText();
+    if (platform::Scene* scene = Scene()) {
+        ITaskScreen& screen = TaskScreenOf(*scene);
+        screen.SetNotificationPoint(anyAchieved);
+        if (IsAllTaskCompleted()) {
+            screen.ShowCompletedText();
+        }
     }
 }
 

@@ -1,8 +1,19 @@
 #include "ui/ui_manager.h"
 
+#include "foundation/scene_services.h"
 #include "platform/log.h"
 
 namespace carlot::ui {
+
+void UiManager::Awake() {
+    GetScene().Services().Set<gameplay::IScreenRegistry>(this);
+}
+
+void UiManager::OnDestroy() {
+    if (GetScene().GetService<gameplay::IScreenRegistry>() == this) {
+        GetScene().Services().Set<gameplay::IScreenRegistry>(nullptr);
+    }
+}
 
 void UiManager::Initialize() {
     _isUiSystemEnabled = true;
@@ -31,10 +42,9 @@ bool UiManager::IsScreenEnabled(std::string_view typeName) const {
 
 void UiManager::ReportMissing(std::string_view typeName) {
     static std::set<std::string, std::less<>> reportedWithoutRegistry;
-    UiManager* manager = TryInstance();
-    std::set<std::string, std::less<>>& reported =
-        manager != nullptr ? manager->_reported : reportedWithoutRegistry;
-    if (reported.insert(std::string(typeName)).second) {
+    if (UiManager* manager = TryInstance()) {
+        foundation::ReportMissingScreen(manager->GetScene(), typeName);
+    } else if (reportedWithoutRegistry.insert(std::string(typeName)).second) {
         platform::Log::Error(platform::FormatText("UI Not Exist {0}", {typeName}));
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/singletons.h"
+#include "gameplay/screens.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
@@ -15,16 +16,10 @@ namespace carlot::ui {
 
 /* The screen registry: finds each screen by its type. Screens are always-present scene objects
    below `m_canvasParent`; a screen that lives elsewhere can be registered. A screen type that
-   is not found is reported once per type ("UI Not Exist <type>") and the caller gets nullptr,
-   so the game runs on without it (headless runs have no screens).
-
-   The start-up and the task list call these screens once their headers exist:
-   "ui/home_ui_controller.h" `HomeUiController::Init(tasks::TaskManager*)`, `SetAllButtons(bool)`,
-   `Show(std::function<void()>)`; "ui/top_bar_ui_controller.h" `TopBarUiController::Show(...)`;
-   "ui/task_ui_controller.h" `TaskUiController::SetNotificationPoint(bool)`,
-   `ShowCompletedText()`; "ui/screen_resolution_manager.h" static
-   `ScreenResolutionManager::Init()`. */
-class UiManager : public foundation::SceneSingleton<UiManager> {
+   is not found is reported once per type and scene ("UI Not Exist <type>") and the caller gets
+   nullptr, so the game runs on without it (headless runs have no screens). It serves the entry
+   point as the scene's `gameplay::IScreenRegistry`. */
+class UiManager : public foundation::SceneSingleton<UiManager>, public gameplay::IScreenRegistry {
 public:
     /* The object under which all screens live. */
     platform::Handle<platform::GameObject> m_canvasParent;
@@ -33,7 +28,7 @@ public:
 
     /* Switches the system on, reads the list of switched-off screens (none) and empties the
        cache. Called by the game manager at creation. */
-    void Initialize();
+    void Initialize() override;
 
     /* The screen of type T: cached, else the first found below `m_canvasParent` (or
        registered), which is then cached; nullptr (reported once) when there is none. */
@@ -48,9 +43,13 @@ public:
        list. */
     bool IsScreenEnabled(std::string_view typeName) const;
 
-    /* Logs "UI Not Exist <typeName>" as an error, once per type and registry (or once per
-       program run while the scene has no registry). */
+    /* Logs "UI Not Exist <typeName>" as an error, once per type and scene (or once per
+       program run while no scene has a registry). */
     static void ReportMissing(std::string_view typeName);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     template <class T>
@@ -60,7 +59,6 @@ private:
     std::vector<std::string> _disabledUiList;
     std::unordered_map<std::type_index, platform::Handle<platform::Component>> _uiCache;
     std::vector<platform::Handle<platform::Component>> _registered;
-    std::set<std::string, std::less<>> _reported;
 };
 
 template <class T>

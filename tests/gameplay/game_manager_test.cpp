@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/publisher.h"
 #include "support/game_scene.h"
+#include "support/recording_seams.h"
 #include "ui/ui_manager.h"
 
 namespace carlot::gameplay {
@@ -83,6 +84,44 @@ TEST_F(GameManagerTest, EntryPointSetsTheDeviceUpAndReportsAMissingGameplayManag
     EXPECT_EQ(GameManager::Instance(), manager);
     Frames(1);
     EXPECT_TRUE(log.Contains("The game manager has no gameplay manager", LogLevel::Error));
+}
+
+TEST_F(GameManagerTest, EntryPointsDriveTheScreensOfTheScene) {
+    test::RecordingSeams seams;
+    seams.Install(scene);
+    LogCapture log;
+    scene.CreateObject("game")->AddComponent<GameManager>();
+    EXPECT_EQ(seams.Take(), (std::vector<std::string>{"Resolution.Init", "Registry.Initialize"}));
+    Frames(1);
+    EXPECT_EQ(seams.Take(), (std::vector<std::string>{"TopBar.Show"}));
+
+    // The test entry point switches the registry on and shows the home screen instead.
+    scene.CreateObject("test game")->AddComponent<TestGameManager>();
+    seams.Take();
+    Frames(1);
+    EXPECT_EQ(seams.Take(), (std::vector<std::string>{"Registry.Initialize", "Home.Show"}));
+    EXPECT_FALSE(log.Contains("UI Not Exist"));
+}
+
+TEST_F(GameManagerTest, WithoutScreensTheEntryPointReportsEachMissingOneOnce) {
+    LogCapture log;
+    scene.CreateObject("game")->AddComponent<GameManager>();
+    scene.CreateObject("second game")->AddComponent<GameManager>();
+    Frames(1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 5) << "two registries, top bar once, two starts";
+    EXPECT_TRUE(log.Contains("An instance of UiManager is needed in the scene, but there is none.",
+                             LogLevel::Error));
+    int topBarReports = 0;
+    for (const platform::LogLine& line : log.lines) {
+        topBarReports += line.text == "UI Not Exist TopBarUiController" ? 1 : 0;
+    }
+    EXPECT_EQ(topBarReports, 1);
+
+    // A registry of the scene (the screen system) is found once it is there.
+    LogCapture later;
+    scene.CreateObject("screens")->AddComponent<ui::UiManager>();
+    scene.CreateObject("third game")->AddComponent<GameManager>();
+    EXPECT_FALSE(later.Contains("An instance of UiManager is needed"));
 }
 
 TEST_F(GameManagerTest, CompletingALevelRaisesTheNoticeThenPostsTheEvent) {

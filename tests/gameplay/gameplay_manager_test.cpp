@@ -21,6 +21,7 @@
 #include "platform/scene.h"
 #include "remote/remote_config.h"
 #include "support/fixture_lot.h"
+#include "support/recording_seams.h"
 #include "tasks/task_manager.h"
 #include "ui/ui_manager.h"
 
@@ -162,6 +163,58 @@ TEST_F(GameplayManagerTest, FreshInstallStartsTheFirstRunWithItsDefaultRecord) {
     for (const auto& station : manager->CurrentRunInstance()->GetHandlerFactories()) {
         EXPECT_TRUE(station->IsLocked()) << EnumName(station->GetCorrespondedRequest());
     }
+}
+
+TEST_F(GameplayManagerTest, StartAndSwitchDriveTheHomeScreenCameraAndTutorial) {
+    test::RecordingSeams seams;
+    Launch();
+    seams.Install(*scene);
+    LogCapture log;
+    ASSERT_TRUE(manager->Init());
+    EXPECT_EQ(seams.Take({"Home.", "Camera.", "Tutorial."}),
+              (std::vector<std::string>{"Home.Init(tasks)", "Camera.Init",
+                                        "Home.SetAllButtons(false)", "Tutorial.Init"}));
+    EXPECT_EQ(seams.home.taskManager, manager->TaskManager());
+    const RunAssetData* first = RunBaseSo::Instance()->GetRun("r0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(seams.camera.bounds, first->bounds);
+    EXPECT_EQ(seams.camera.startPoint, first->startPoint);
+    // The lot's task-tutorial flag and step go to the tutorial.
+    clientsystem::IGameContext& context = clientsystem::GameContextOf(*scene);
+    context.SetTaskTutorialTriggered(1);
+    context.SetTutorialStep(2);
+    EXPECT_EQ(seams.tutorial.taskTutorialTriggered, 1);
+    EXPECT_EQ(context.GetTaskTutorialTriggered(), 1);
+    EXPECT_EQ(seams.tutorial.step, 2);
+    seams.Take();
+
+    // Leaving the first run stops the tutorial; the next run binds its own task list and
+    // camera bounds and leaves the buttons as they are.
+    manager->SkipNextRun();
+    EXPECT_EQ(seams.Take({"Home.", "Camera.", "Tutorial."}),
+              (std::vector<std::string>{"Tutorial.DeInit"}));
+    Frames(1);
+    EXPECT_EQ(seams.Take({"Home.", "Camera.", "Tutorial."}),
+              (std::vector<std::string>{"Home.Init(tasks)", "Camera.Init"}));
+    EXPECT_EQ(seams.home.taskManager, manager->TaskManager());
+    EXPECT_EQ(seams.camera.bounds, RunBaseSo::Instance()->GetRun("r1")->bounds);
+    EXPECT_FALSE(log.Contains("UI Not Exist"));
+    EXPECT_FALSE(log.Contains("CameraController"));
+    EXPECT_FALSE(log.Contains("TutorialBaseSo"));
+}
+
+TEST_F(GameplayManagerTest, WithoutCameraAndTutorialTheStartSaysSoAndKeepsTheTutorialFlag) {
+    LogCapture log;
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_TRUE(
+        log.Contains("An instance of CameraController is needed in the scene, but there is none.",
+                     LogLevel::Error));
+    EXPECT_TRUE(log.Contains("No instance of TutorialBaseSo found: the tutorial does not start.",
+                             LogLevel::Error));
+    clientsystem::IGameContext& context = clientsystem::GameContextOf(*scene);
+    EXPECT_EQ(context.GetTaskTutorialTriggered(), 0);
+    context.SetTaskTutorialTriggered(-1);
+    EXPECT_EQ(context.GetTaskTutorialTriggered(), -1);
 }
 
 TEST_F(GameplayManagerTest, LaterRunsGetTheirParkingPlacesOnceAcrossRestarts) {

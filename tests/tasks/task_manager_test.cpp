@@ -9,9 +9,11 @@
 #include "gameplay/game_pref.h"
 #include "gameplay/pref_data.h"
 #include "gameplay/run.h"
+#include "platform/log.h"
 #include "platform/resources.h"
 #include "remote/remote_config.h"
 #include "support/game_scene.h"
+#include "support/recording_seams.h"
 #include "tasks/task_manager.h"
 
 namespace carlot::tasks {
@@ -188,6 +190,36 @@ TEST_F(TaskManagerTest, StoredIdsCompleteTheFirstTaskOfThatIdOnly) {
     wallet.balance[CurrencyType::Cash] = foundation::IdleNumber(100);
     EXPECT_TRUE(manager.OnClickWhileTaskAchieved("r0_a"));
     EXPECT_EQ(manager.GetTasks()[1].TaskState, TaskState::NotAchieved);
+}
+
+TEST_F(TaskManagerTest, TheTaskScreenShowsWhetherATaskCanBeCompletedAndWhenAllAre) {
+    test::RecordingSeams seams;
+    seams.Install(scene);
+    UseTable({"r0_a,A,All,5,Cash,IncreaseCustomer,1"});
+    wallet.balance[CurrencyType::Cash] = foundation::IdleNumber(1);
+    Init();
+    EXPECT_EQ(seams.Take(), (std::vector<std::string>{"Tasks.SetNotificationPoint(false)"}));
+    wallet.balance[CurrencyType::Cash] = foundation::IdleNumber(5);
+    wallet.Changed();
+    EXPECT_EQ(seams.Take(), (std::vector<std::string>{"Tasks.SetNotificationPoint(true)"}));
+    ASSERT_TRUE(manager.OnClickWhileTaskAchieved("r0_a"));
+    const std::vector<std::string> calls = seams.Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "Tasks.ShowCompletedText");
+    EXPECT_EQ(calls[calls.size() - 2], "Tasks.SetNotificationPoint(false)");
+}
+
+TEST_F(TaskManagerTest, WithoutATaskScreenItIsReportedOnce) {
+    platform::LogCapture log;
+    UseTable({"r0_a,A,All,5,Cash,IncreaseCustomer,1"});
+    Init();
+    wallet.Changed();
+    wallet.Changed();
+    int reports = 0;
+    for (const platform::LogLine& line : log.lines) {
+        reports += line.text == "UI Not Exist TaskUiController" ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(TaskManagerTest, WithoutTasksNothingIsAffordableAndAllIsComplete) {
