@@ -3,7 +3,9 @@
 // The interface's output for the renderer (src/platform/render): "platform/ui/draw_list.h".
 // `UiSystem::BuildDrawList()` fills one `DrawList` per frame; the renderer draws its quads in
 // order, last (on top of the 3D lot), with one shader for shapes and glyphs and the glyph atlas
-// of `FontLibrary::Atlas()` (see font_atlas.h) as its only texture.
+// of `FontLibrary::Atlas()` (platform/ui/font_library.h) as its only texture.
+// platform/ui/software_raster.h draws the same list on the processor: the reference for the
+// shader (tests/ui/screen_picture_test.cpp writes ui_home.png and ui_tasks.png with it).
 
 #include <cstdint>
 #include <vector>
