@@ -11,11 +11,13 @@ the first without a seam.
 Run from the repository root:
     python3 tools/synth_sounds.py            # writes data/sounds/*.wav
     python3 tools/synth_sounds.py --out DIR  # somewhere else
+    python3 tools/synth_sounds.py --check    # are the committed files what this makes?
 """
 import argparse
 import math
 import os
 import struct
+import sys
 
 RATE = 22050
 TAU = 2.0 * math.pi
@@ -364,12 +366,14 @@ def to_int16(samples):
     return [max(-32767, min(32767, int(round(s * 32767.0)))) for s in samples]
 
 
-def write_pcm16(path, samples):
+def riff(body):
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def pcm16_file(samples):
     data = struct.pack("<%dh" % len(samples), *to_int16(samples))
     fmt = struct.pack("<HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
-    body = b"WAVE" + chunk(b"fmt ", fmt) + chunk(b"data", data)
-    with open(path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    return riff(b"WAVE" + chunk(b"fmt ", fmt) + chunk(b"data", data))
 
 
 IMA_STEPS = [
@@ -412,7 +416,7 @@ def ima_encode_sample(sample, predictor, index):
     return code, predictor, index
 
 
-def write_ima_adpcm(path, samples):
+def ima_adpcm_file(samples):
     pcm = to_int16(samples)
     blocks = []
     index = 0
@@ -432,9 +436,7 @@ def write_ima_adpcm(path, samples):
     fmt = struct.pack("<HHIIHHHH", 0x11, 1, RATE, byte_rate, IMA_BLOCK, 4, 2,
                       IMA_SAMPLES_PER_BLOCK)
     fact = struct.pack("<I", len(pcm))
-    body = b"WAVE" + chunk(b"fmt ", fmt) + chunk(b"fact", fact) + chunk(b"data", data)
-    with open(path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    return riff(b"WAVE" + chunk(b"fmt ", fmt) + chunk(b"fact", fact) + chunk(b"data", data))
 
 
 def chunk(tag, payload):
@@ -460,17 +462,29 @@ SOUNDS = [
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join("data", "sounds"))
+    parser.add_argument("--check", action="store_true",
+                        help="compare with the files in --out instead of writing them")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     total = 0
+    stale = []
     for name, synth, peak, adpcm in SOUNDS:
         samples = normalise(synth(), peak)
         path = os.path.join(args.out, name + ".wav")
-        (write_ima_adpcm if adpcm else write_pcm16)(path, samples)
-        size = os.path.getsize(path)
-        total += size
-        print("%-22s %6.2f s %7d bytes" % (path, len(samples) / RATE, size))
+        data = (ima_adpcm_file if adpcm else pcm16_file)(samples)
+        if args.check:
+            old = open(path, "rb").read() if os.path.exists(path) else b""
+            if old != data:
+                stale.append(path)
+        else:
+            with open(path, "wb") as f:
+                f.write(data)
+        total += len(data)
+        print("%-30s %6.2f s %7d bytes" % (path, len(samples) / RATE, len(data)))
     print("total %d bytes" % total)
+    if stale:
+        print("not what this tool makes: " + ", ".join(stale))
+        sys.exit(1)
 
 
 if __name__ == "__main__":
