@@ -20,7 +20,7 @@ bool IsSettingOn(const platform::IPreferenceStore& store, SettingsType type);
 
 /* A press of the switch on the settings panel: flips it, stores it and saves the store at
    once, then tells the service it concerns (vibration, music or sound effects). Returns the
-   new state. */
+   new state (a scene without a preference store keeps every switch on). */
 bool ToggleSetting(platform::Scene& scene, SettingsType type);
 
 /* At start: the vibration service follows the stored "Haptic" switch. */

@@ -87,6 +87,8 @@ public:
 
     /* At start: the theme, unless music is off. */
     void Start();
+    /* Plays that kind's clip (the theme loops) unless its setting is off; the same kind
+       restarts its player. */
     void PlaySound(AudioType kind);
     /* Stops the player that holds that kind's clip, if any. */
     void StopSound(AudioType kind);

@@ -162,6 +162,32 @@ TEST(ShippedSoundsTest, TheThemeLoopsWithoutAClick) {
     EXPECT_LT(meanStep, 0.25 * Rms(s, 0, n));
 }
 
+TEST(ShippedSoundsTest, TheMixIsBalanced) {
+    // Loudness as played: the clip's level times its volume.
+    const auto played = [](AudioType kind) {
+        const ShippedSound& sound = Shipped().at(kind);
+        return Rms(sound.clip.samples, 0, sound.clip.samples.size()) * sound.asset.Volume;
+    };
+    const double theme = played(AudioType::Theme);
+    double quietestHorn = 1.0;
+    double loudestHorn = 0.0;
+    for (const auto& [kind, sound] : Shipped()) {
+        if (kind == AudioType::Theme) {
+            continue;
+        }
+        SCOPED_TRACE(sound.asset.Audio);
+        // No effect drowns the music (at most 12 dB above it) or is lost under it.
+        EXPECT_LT(played(kind), 4.0 * theme);
+        EXPECT_GT(played(kind), theme);
+        if (kind >= AudioType::CarHorn1 && kind <= AudioType::CarHorn5) {
+            quietestHorn = std::min(quietestHorn, played(kind));
+            loudestHorn = std::max(loudestHorn, played(kind));
+        }
+    }
+    // Horns are heard all game long: none stands out from the others by more than 4 dB.
+    EXPECT_LT(loudestHorn / quietestHorn, 1.6);
+}
+
 TEST(ShippedSoundsTest, TheFiveHornsSoundDifferent) {
     // Told apart by length or by brightness (zero crossings a second).
     struct Horn {
