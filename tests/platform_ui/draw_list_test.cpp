@@ -66,6 +66,7 @@ TEST(DrawList, LabelsDrawTheirShadowFirstAndSkipHiddenLetters) {
     label->SetShadow(true, {0, 0, 0, 0.5f}, {0, -6});
 
     const DrawList& list = ui.system->BuildDrawList();
+    EXPECT_GT(list.atlasVersion, 0u);
     // Coin, 1, 2 drawn twice (shadow, then letters); the blank and the hidden 3, 4 not at all.
     ASSERT_EQ(list.quads.size(), 6u);
     for (size_t i = 0; i < list.quads.size(); ++i) {

@@ -168,6 +168,33 @@ TEST_F(PointerEvents, MultiTouchOffFollowsOnlyTheFirstFinger) {
     EXPECT_TRUE(b.events.empty());
 }
 
+TEST_F(PointerEvents, SimulatedClickPassesThroughAtOnceAndInputCanBeSwitchedOff) {
+    CountedButton ok =
+        AddButton(canvas, "ok", Placement{{0, 0}, {0, 0}, {0, 0}, {200, 100}, {0, 0}});
+    Listen(ok);
+    // A click passed through an overlay's hole: at once, without waiting for frames.
+    EXPECT_EQ(ui.system->SimulateClick({50, 50}), &ok.button->GetGameObject());
+    EXPECT_EQ(ok.clicks, 1);
+    EXPECT_EQ(ui.system->SimulateClick({900, 900}), nullptr);
+
+    // Switched off during a press: the press is let go without a click, taps do nothing.
+    ui.system->Input().InjectDown({50, 50});
+    Frames();
+    EXPECT_TRUE(ok.button->IsPressed());
+    ui.system->SetInputEnabled(false);
+    EXPECT_FALSE(ok.button->IsPressed());
+    ui.system->Input().InjectUp({50, 50});
+    Frames();
+    ui.system->Input().InjectTap({50, 50});
+    Frames(2);
+    EXPECT_EQ(ok.clicks, 1);
+    EXPECT_TRUE(ui.system->Pointer().PointerUp());  // the pointer itself is still read
+    ui.system->SetInputEnabled(true);
+    ui.system->Input().InjectTap({50, 50});
+    Frames(2);
+    EXPECT_EQ(ok.clicks, 2);
+}
+
 // A task list: 13 rows of buttons in a scroll view 800 units tall.
 class TaskList : public PointerEvents {
 protected:

@@ -95,7 +95,8 @@ struct DrawList {
     int screenHeight = 0;
     /* Grows whenever the quads change; the same number means the same list. */
     uint64_t version = 0;
-    /* Grows whenever the glyph atlas pixels change (upload again). */
+    /* Grows whenever the glyph atlas changes (a new font library: upload it again); 0 while
+       there are no fonts. */
     uint64_t atlasVersion = 0;
 };
 

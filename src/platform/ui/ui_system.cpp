@@ -34,6 +34,7 @@ void UiSystem::SetScreen(ScreenSize screen) {
 
 void UiSystem::SetFonts(std::shared_ptr<const FontLibrary> fonts) {
     _fonts = std::move(fonts);
+    ++_fontsVersion;
     for (Canvas* canvas : _canvases) {
         canvas->MarkDirty();
     }
@@ -103,6 +104,7 @@ const DrawList& UiSystem::BuildDrawList() {
     _drawList.canvases.clear();
     _drawList.screenWidth = _screen.width;
     _drawList.screenHeight = _screen.height;
+    _drawList.atlasVersion = _fontsVersion;
     ++_drawList.version;
     for (Canvas* canvas : order) {
         _builtVersions.push_back(canvas->LayoutVersion());
@@ -241,6 +243,14 @@ void UiSystem::ReleaseAt(Press& p, glm::vec2 screen) {
     Hover(p, nullptr);
 }
 
+void UiSystem::SetInputEnabled(bool enabled) {
+    if (!enabled && _inputEnabled && _pointer.pressedOn) {
+        _pointer.data.eligibleForClick = false;  // let go, not clicked
+        ReleaseAt(_pointer, _pointer.data.position);
+    }
+    _inputEnabled = enabled;
+}
+
 void UiSystem::ProcessInput() {
     const int64_t frame = GetScene().GetTime().frameCount;
     if (frame == _processedFrame) {
@@ -249,6 +259,9 @@ void UiSystem::ProcessInput() {
     _processedFrame = frame;
     _input.BeginFrame();
     const glm::vec2 position = _input.Position();
+    if (!_inputEnabled) {
+        return;
+    }
     if (_input.PointerDown()) {
         PressAt(_pointer, position);
     } else if (_input.PointerHeld() && _input.Delta() != glm::vec2(0.0f)) {

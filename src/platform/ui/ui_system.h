@@ -72,6 +72,10 @@ public:
     GameObject* SimulateClick(glm::vec2 screen);
     /* Screen pixels the pointer must move from the press before a drag begins. */
     float dragThreshold = 10.0f;
+    /* Interface input on or off: off, the pointer is still read but elements get no events
+       (a press under way is let go first). */
+    bool InputEnabled() const { return _inputEnabled; }
+    void SetInputEnabled(bool enabled);
 
     // Canvases register themselves.
     void AddCanvas(Canvas* canvas);
@@ -104,6 +108,7 @@ private:
     PointerInput _input;
     Press _pointer;
     int64_t _processedFrame = -1;
+    bool _inputEnabled = true;
     ScreenSize _screen;
     std::shared_ptr<const FontLibrary> _fonts;
     std::vector<Canvas*> _canvases;
@@ -113,7 +118,7 @@ private:
     DrawList _drawList;
     std::vector<uint64_t> _builtVersions;  // layout version of each drawn canvas
     std::vector<const Canvas*> _builtCanvases;
-    uint64_t _builtAtlasVersion = 0;
+    uint64_t _fontsVersion = 0;  // grows with every new font library (its atlas)
 };
 
 }  // namespace carlot::platform::ui
