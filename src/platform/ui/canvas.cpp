@@ -21,19 +21,6 @@ uint64_t ChildHash(const GameObject& object) {
     return hash;
 }
 
-Rect ScreenBox(const Affine2& world, const Rect& rect) {
-    const glm::vec2 corners[4] = {
-        world.Apply(rect.Min()), world.Apply({rect.x + rect.width, rect.y}),
-        world.Apply(rect.Max()), world.Apply({rect.x, rect.y + rect.height})};
-    glm::vec2 lo = corners[0];
-    glm::vec2 hi = corners[0];
-    for (const glm::vec2& c : corners) {
-        lo = glm::min(lo, c);
-        hi = glm::max(hi, c);
-    }
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
-
 }  // namespace
 
 ScreenSize RenderSizeFor(int nativeWidth, int nativeHeight, float scale) {
@@ -206,7 +193,7 @@ void Canvas::Walk(RectTransform& rect, uint32_t parent, bool shown) {
         node.blocksRaycasts = node.blocksRaycasts && group->BlocksRaycasts();
     }
     if (rect._mask != nullptr && rect._mask->IsEnabled()) {
-        const Rect box = ScreenBox(node.world, node.localRect);
+        const Rect box = BoundsOf(node.world, node.localRect);
         node.clip = node.clipped ? node.clip.Intersect(box) : box;
         node.clipped = true;
     }

@@ -80,6 +80,19 @@ struct Affine2 {
     }
 };
 
+/* The axis-aligned box around a rectangle mapped by `map` (its four corners). */
+inline Rect BoundsOf(const Affine2& map, const Rect& rect) {
+    const glm::vec2 corners[4] = {map.Apply(rect.Min()), map.Apply({rect.x + rect.width, rect.y}),
+                                  map.Apply(rect.Max()), map.Apply({rect.x, rect.y + rect.height})};
+    glm::vec2 lo = corners[0];
+    glm::vec2 hi = corners[0];
+    for (const glm::vec2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 /* Parses "#RGB", "#RRGGBB" or "#RRGGBBAA" (the hash optional); nothing for anything else. */
 std::optional<Color> ParseHexColor(std::string_view text);
 

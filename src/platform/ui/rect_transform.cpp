@@ -222,15 +222,13 @@ void RectTransform::GetScreenCorners(glm::vec2 (&corners)[4]) const {
 }
 
 Rect RectTransform::GetScreenRect() const {
-    glm::vec2 corners[4];
-    GetScreenCorners(corners);
-    glm::vec2 lo = corners[0];
-    glm::vec2 hi = corners[0];
-    for (const glm::vec2& c : corners) {
-        lo = glm::min(lo, c);
-        hi = glm::max(hi, c);
+    if (CacheCurrent()) {
+        return BoundsOf(_world, _rect);
     }
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    Rect rect;
+    Affine2 world;
+    ComputeUncached(rect, world);
+    return BoundsOf(world, rect);
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {

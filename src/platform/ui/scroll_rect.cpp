@@ -48,17 +48,7 @@ void ScrollRect::Bounds(Rect& content, Rect& view) const {
         content = view;
         return;
     }
-    glm::vec2 corners[4];
-    target->GetScreenCorners(corners);
-    const Affine2 toView = viewport->ScreenToLocal();
-    glm::vec2 lo = toView.Apply(corners[0]);
-    glm::vec2 hi = lo;
-    for (const glm::vec2& c : corners) {
-        const glm::vec2 p = toView.Apply(c);
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    content = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    content = BoundsOf(viewport->ScreenToLocal() * target->LocalToScreen(), target->GetRect());
     // A content smaller than the view counts as the view's size, placed by its pivot.
     const glm::vec2 pivot = target->Pivot();
     for (int axis = 0; axis < 2; ++axis) {
