@@ -9,7 +9,6 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_easy_font.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop

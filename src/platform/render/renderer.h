@@ -1,0 +1,175 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/render/frame.h"
+#include "platform/render/material.h"
+#include "platform/render/model_library.h"
+#include "platform/render/render_backend.h"
+
+namespace carlot::platform {
+
+class Scene;
+class GameObject;
+class Resources;
+class Camera;
+class ParticleEmitter;
+
+/* How a tagged object looks: the mesh drawn at it and its material. Objects whose tag names a
+   look are drawn with it (the templates tag the lot's actors with the look they wear). */
+struct TagLook {
+    std::string mesh;
+    std::string material;
+    glm::vec3 offset{0.0f};
+    glm::vec3 scale{1.0f};
+    bool castShadows = true;
+};
+
+/* How the particles of an emitter look and move, by the emitter object's tag. */
+struct ParticleLook {
+    glm::vec4 color{1.0f};
+    glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
+    float size = 0.3f;
+    float endSize = 0.6f;
+    float lifetime = 1.0f;
+    float speed = 1.0f;
+    /* Direction in the emitter's frame, and how widely particles scatter around it (0..1). */
+    glm::vec3 direction{0.0f, 1.0f, 0.0f};
+    float spread = 0.3f;
+    /* Downward pull in metres per second squared (negative rises). */
+    float gravity = 0.0f;
+    /* Particles per Play call (one-shot effects). */
+    int burst = 0;
+    /* Multiplies the emitter's rate over time. */
+    float rateScale = 1.0f;
+    /* Particles start this far around the emitter. */
+    float radius = 0.05f;
+    float shape = 0.0f;  // 0 glow, 1 circle, 2 ring, 3 square, 4 spark
+    bool additive = false;
+};
+
+/* The forward renderer of a scene: each frame it walks the live objects, collects what they
+   show (mesh renderers, tagged looks, sprites, particles) and what presenters add, culls it to
+   the main camera, batches it into a handful of draw calls (one shadow map, the scenery, the
+   moving meshes, the blended quads) and hands the frame to its backend. Drawing only reads the
+   scene; its particles draw their own cosmetic random numbers. */
+class Renderer {
+public:
+    explicit Renderer(std::unique_ptr<IRenderBackend> backend);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /* Reads the art index "models/art.json" (palette, materials, model files, tag looks and
+       particle looks); false with `error` naming file and element. */
+    bool LoadArt(const Resources& resources, std::string& error,
+                 const std::string& index = "models/art.json");
+
+    ModelLibrary& Models() { return _models; }
+    const ModelLibrary& Models() const { return _models; }
+    MaterialLibrary& Materials() { return _materials; }
+    void SetTagLook(const std::string& tag, TagLook look);
+    const TagLook* FindTagLook(const std::string& tag) const;
+    void SetParticleLook(const std::string& tag, ParticleLook look);
+    const ParticleLook* FindParticleLook(const std::string& tag) const;
+
+    /* The scenery: static geometry in world space, drawn every frame until replaced. */
+    void SetScenery(const MeshData& mesh);
+    void ClearScenery();
+
+    /* Adds a mesh to the next frame only (presenters call this every frame). */
+    void DrawMesh(MeshId mesh, const glm::mat4& world, const Material* material = nullptr,
+                  bool castShadows = true);
+    /* Adds a blended quad to the next frame only: in the xy plane of `world`, or facing the
+       camera when `billboard`. */
+    void DrawQuad(const glm::mat4& world, glm::vec2 size, const glm::vec4& color, float shape,
+                  bool additive, bool billboard);
+
+    /* Draws the scene as its main camera sees it; `deltaTime` moves the particles. */
+    void RenderFrame(Scene& scene, float deltaTime);
+
+    /* The frame handed to the backend last. */
+    const FrameData& LastFrame() const { return _frame; }
+    IRenderBackend& Backend() { return *_backend; }
+    const RenderStats& Stats() const { return _backend->Stats(); }
+    /* Shadows on or off (off: no shadow pass). */
+    void SetShadows(bool on) { _shadows = on; }
+    size_t LiveParticles() const { return _particles.size(); }
+    /* The camera of the last frame (null before the first or without one). */
+    const Camera* LastCamera() const { return _lastCamera; }
+
+private:
+    struct Item {
+        MeshId mesh = kNoMesh;
+        glm::mat4 world{1.0f};
+        const Material* material = nullptr;
+        bool castShadows = true;
+    };
+    struct Quad {
+        glm::mat4 world{1.0f};
+        glm::vec2 size{1.0f};
+        glm::vec4 color{1.0f};
+        float shape = 0.0f;
+        bool additive = false;
+        bool billboard = false;
+    };
+    struct Particle {
+        glm::vec3 position{0.0f};
+        glm::vec3 velocity{0.0f};
+        float age = 0.0f;
+        const ParticleLook* look = nullptr;
+    };
+    struct EmitterState {
+        LifeToken life;
+        float pending = 0.0f;
+        int64_t bursts = 0;
+        bool seen = false;
+    };
+
+    void Collect(GameObject& object, const glm::mat4& parent, Scene& scene);
+    void Emit(const ParticleEmitter& emitter, const ParticleLook& look, const glm::mat4& world,
+              float deltaTime);
+    void StepParticles(float deltaTime);
+    void BuildLit(const Camera* camera);
+    void BuildBlended(const Camera* camera);
+    void FitShadow(const Camera* camera);
+    void AppendLit(const Item& item, std::vector<LitVertex>& vertices,
+                   std::vector<uint32_t>& indices) const;
+
+    std::unique_ptr<IRenderBackend> _backend;
+    ModelLibrary _models;
+    MaterialLibrary _materials;
+    std::unordered_map<std::string, TagLook> _tagLooks;
+    std::unordered_map<std::string, MeshId> _tagMeshes;
+    std::unordered_map<std::string, MaterialPtr> _tagMaterials;
+    std::unordered_map<std::string, ParticleLook> _particleLooks;
+
+    std::vector<LitVertex> _sceneryVertices;
+    std::vector<uint32_t> _sceneryIndices;
+    uint64_t _sceneryRevision = 0;
+
+    std::vector<Item> _items;
+    std::vector<Quad> _quads;
+    std::unordered_map<const void*, EmitterState> _emitters;
+    std::vector<Particle> _particles;
+    Random _cosmetic{0x5eedu};
+    float _frameDelta = 0.0f;
+    const Camera* _camera = nullptr;
+    const Camera* _lastCamera = nullptr;
+    glm::vec3 _lightDirection{-0.4f, -0.85f, 0.35f};
+    glm::vec3 _lightColor{1.0f, 0.97f, 0.9f};
+    glm::vec3 _sky{0.62f, 0.70f, 0.80f};
+    glm::vec3 _ground{0.42f, 0.40f, 0.36f};
+    float _shadowStrength = 0.55f;
+    bool _shadows = true;
+    FrameData _frame;
+};
+
+}  // namespace carlot::platform

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/particles.h"
+#include "platform/render/render_components.h"
+#include "platform/render/renderer.h"
+#include "platform/scene.h"
+#include "platform/screen.h"
+
+/* The renderer with the null backend: what a frame draws, batched and culled. */
+namespace carlot::platform {
+namespace {
+
+struct RenderWorld {
+    Scene scene;
+    NullRenderBackend* backend = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    Camera* camera = nullptr;
+
+    RenderWorld() {
+        scene.Services().Own<Screen>(std::make_unique<Screen>(540, 960));
+        auto null = std::make_unique<NullRenderBackend>();
+        backend = null.get();
+        renderer = std::make_unique<Renderer>(std::move(null));
+        std::string error;
+        EXPECT_TRUE(renderer->Models().LoadPalette(
+            Json::parse(R"({"slots": {"grey": "#808080"}, "paints": {"red": "#ff0000"}})"),
+            "palette", error));
+        EXPECT_TRUE(renderer->Models().LoadModels(Json::parse(R"({"models": [
+            {"name": "crate", "parts": [{"name": "body", "shapes": [
+              {"shape": "box", "size": [1, 1, 1], "slot": "grey"}]}]}]})"),
+                                                  "models", error))
+            << error;
+        // Looking straight down at the origin, 10 m across.
+        GameObject* eye = scene.CreateObject("camera");
+        eye->SetPosition({0, 30, 0});
+        eye->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+        camera = eye->AddComponent<Camera>();
+        camera->orthographicSize = 5.0f / (540.0f / 960.0f);
+    }
+
+    GameObject* Crate(glm::vec3 at) {
+        GameObject* object = scene.CreateObject("crate");
+        object->SetPosition(at);
+        object->AddComponent<MeshFilter>("crate_body");
+        object->AddComponent<MeshRenderer>();
+        return object;
+    }
+};
+
+TEST(RendererTest, ManyObjectsShareTheSameFewDrawCalls) {
+    RenderWorld one;
+    one.Crate({0, 0, 0});
+    one.renderer->RenderFrame(one.scene, 1.0f / 60.0f);
+    RenderWorld many;
+    for (int i = 0; i < 200; ++i) {
+        many.Crate({static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10) * 0.4f - 4});
+    }
+    many.renderer->RenderFrame(many.scene, 1.0f / 60.0f);
+    EXPECT_EQ(many.backend->Stats().drawCalls, one.backend->Stats().drawCalls);
+    EXPECT_LE(many.backend->Stats().drawCalls, 2);  // its shadow and itself
+    EXPECT_EQ(many.backend->Stats().triangles, 200 * one.backend->Stats().triangles);
+}
+
+TEST(RendererTest, WhatIsSwitchedOffOrOutOfViewIsNotDrawn) {
+    RenderWorld world;
+    world.Crate({0, 0, 0});
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    const int64_t one = world.backend->Stats().triangles;
+    ASSERT_GT(one, 0);
+
+    world.Crate({0, 0, 0})->SetActive(false);
+    GameObject* parent = world.scene.CreateObject("hidden parent");
+    world.Crate({1, 0, 1})->SetParent(parent);
+    parent->SetActive(false);
+    world.Crate({0, 0, 0})->GetComponent<MeshRenderer>()->SetEnabled(false);
+    world.Crate({400, 0, 0});  // far outside the view and its shadow margin
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    EXPECT_EQ(world.backend->Stats().triangles, one);
+}
+
+TEST(RendererTest, AChildIsDrawnWhereItsParentsPlaceIt) {
+    RenderWorld world;
+    GameObject* parent = world.scene.CreateObject("parent");
+    parent->SetPosition({2, 0, 0});
+    parent->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    GameObject* child = world.Crate({0, 0, 0});
+    child->SetParent(parent, false);
+    child->SetLocalPosition({0, 0, 1});
+    world.renderer->SetShadows(false);
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    glm::vec3 centre(0.0f);
+    for (const LitVertex& v : world.renderer->LastFrame().litVertices) {
+        centre += v.position;
+    }
+    centre /= static_cast<float>(world.renderer->LastFrame().litVertices.size());
+    EXPECT_NEAR(centre.x, child->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(centre.z, child->GetPosition().z, 1e-4f);
+}
+
+TEST(RendererTest, MaterialTintDirtAndShineReachTheCorners) {
+    RenderWorld world;
+    auto* renderer = world.Crate({0, 0, 0})->GetComponent<MeshRenderer>();
+    Material& own = renderer->GetMaterial();
+    own.SetColor("_Color", {1, 0.5f, 0.5f, 1});
+    own.SetTexture("_DirtyTexture", "grime");
+    own.SetFloat("_ShineSlider", -1.0f);
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    const LitVertex& corner = world.renderer->LastFrame().litVertices.front();
+    EXPECT_EQ(corner.color, PackColor(glm::vec4(128, 64, 64, 255) / 255.0f));
+    EXPECT_EQ(corner.look[0], 255);  // dirty
+    EXPECT_EQ(corner.look[1], 64);   // slider -1 of -2..2
+    renderer->SetSharedMaterial(nullptr);
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    EXPECT_EQ(world.renderer->LastFrame().litVertices.front().look[0], 0);
+}
+
+TEST(RendererTest, TaggedObjectsWearTheirLook) {
+    RenderWorld world;
+    world.renderer->SetTagLook("crate_look", TagLook{"crate", "", {0, 0, 0}, {2, 2, 2}, false});
+    world.scene.CreateObject("tagged")->SetTag("crate_look");
+    world.scene.CreateObject("untagged")->SetTag("no_look");
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    EXPECT_EQ(world.backend->Stats().triangles, 12);
+    // It casts no shadow: only the opaque pass draws it.
+    ASSERT_EQ(world.backend->LastCalls().size(), 1u);
+    EXPECT_EQ(world.backend->LastCalls().front().pass, RenderPass::Opaque);
+}
+
+TEST(RendererTest, ParticlesBurstFlowWithTheRateAndFadeAfterTheirEmitter) {
+    RenderWorld world;
+    ParticleLook puff;
+    puff.burst = 12;
+    puff.lifetime = 0.5f;
+    world.renderer->SetParticleLook("puff", puff);
+    GameObject* object = world.scene.CreateObject("emitter");
+    object->SetTag("puff");
+    auto* emitter = object->AddComponent<ParticleEmitter>();
+    world.renderer->RenderFrame(world.scene, 0.1f);
+    EXPECT_EQ(world.renderer->LiveParticles(), 0u);  // bursts before it was seen do not count
+    emitter->Play();
+    emitter->SetRateOverTime(20.0f);
+    world.renderer->RenderFrame(world.scene, 0.1f);
+    EXPECT_EQ(world.renderer->LiveParticles(), 12u + 2u);
+    const Random before = world.scene.GetRandom();
+    world.scene.Destroy(object);
+    world.scene.RunFrame(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        world.renderer->RenderFrame(world.scene, 0.1f);
+    }
+    EXPECT_GT(world.renderer->LiveParticles(), 0u);  // still fading
+    world.renderer->RenderFrame(world.scene, 1.0f);
+    EXPECT_EQ(world.renderer->LiveParticles(), 0u);
+    Random after = world.scene.GetRandom();
+    Random copy = before;
+    EXPECT_EQ(after.Next(), copy.Next());  // drawing never touches the game's random numbers
+}
+
+TEST(RendererTest, SceneryIsUploadedOnlyWhenItChanges) {
+    RenderWorld world;
+    MeshData ground;
+    MeshBuilder(ground).Plane(20, 40, glm::mat4(1.0f), 0xff00ff00u);
+    world.renderer->SetScenery(ground);
+    for (int i = 0; i < 5; ++i) {
+        world.renderer->RenderFrame(world.scene, 0.0f);
+    }
+    EXPECT_EQ(world.backend->StaticUploads(), 1);
+    world.renderer->SetScenery(ground);
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    EXPECT_EQ(world.backend->StaticUploads(), 2);
+}
+
+TEST(RendererTest, CameraProjectsTheWorldOntoScreenPixels) {
+    RenderWorld world;
+    const glm::vec3 centre = world.camera->WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(centre.x, 270.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 480.0f, 1e-3f);
+    EXPECT_NEAR(centre.z, 30.0f, 1e-3f);
+    // 10 m across the screen's width; the screen's top is towards -z (the camera's up).
+    EXPECT_NEAR(world.camera->WorldToScreenPoint({5, 0, 0}).x, 540.0f, 1e-2f);
+    glm::vec3 origin;
+    glm::vec3 direction;
+    world.camera->ScreenPointToRay({540, 960}, origin, direction);
+    EXPECT_NEAR(direction.y, -1.0f, 1e-5f);
+    const glm::vec3 hit = origin + direction * (origin.y / -direction.y);
+    const glm::vec3 back = world.camera->WorldToScreenPoint(hit);
+    EXPECT_NEAR(back.x, 540.0f, 1e-2f);
+    EXPECT_NEAR(back.y, 960.0f, 1e-2f);
+}
+
+}  // namespace
+}  // namespace carlot::platform
