@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes data/vehicles/vehicle_looks.json: the vehicle template's values, one model template per
-vehicle kind and the kind's configuration (colours and a mesh set per part and colour).
+vehicle kind and the kind's configuration (colours and a mesh set per part and colour); and
+data/models/vehicles.json, the shapes of those meshes (tools/vehicle_models.py), with every part
+built around the place its part object has on the model.
 
 Meshes are look names the renderer draws: "<model>_<part>_<colour>" for painted parts,
 "<model>_<part>" for parts that look the same in every colour. Run from the repository root:
@@ -8,6 +10,8 @@ Meshes are look names the renderer draws: "<model>_<part>_<colour>" for painted 
 """
 import json
 import os
+
+from vehicle_models import vehicle_models
 
 # Parts a model can have, with their place on the model (x right, y up, z forward), the mesh
 # slots and whether paint changes them.
@@ -121,9 +125,14 @@ def main():
         "models": models,
         "configs": configs,
     }
-    path = os.path.join(os.path.dirname(__file__), "..", "data", "vehicles", "vehicle_looks.json")
-    with open(path, "w") as out:
+    root = os.path.join(os.path.dirname(__file__), "..", "data")
+    with open(os.path.join(root, "vehicles", "vehicle_looks.json"), "w") as out:
         json.dump(looks, out, indent=1)
+        out.write("\n")
+    pivots = {m["name"][len("model_"):]: {p["part"]: p["position"] for p in m["parts"]}
+              for m in models}
+    with open(os.path.join(root, "models", "vehicles.json"), "w") as out:
+        json.dump(vehicle_models(pivots), out, indent=1)
         out.write("\n")
 
 
