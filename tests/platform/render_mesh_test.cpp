@@ -118,18 +118,10 @@ TEST(RenderMeshTest, AppendMovesCornersAndTurnsNormalsWithTheTransform) {
     ExpectOutwardWinding(whole, "appended plane");
 }
 
-TEST(RenderMeshTest, HexColoursParseAndPackRoundTrip) {
-    glm::vec4 c;
-    ASSERT_TRUE(ParseHexColor("#ff8000", c));
-    EXPECT_EQ(PackColor(c), 0xff0080ffu);
-    ASSERT_TRUE(ParseHexColor("#00000080", c));
-    EXPECT_NEAR(c.w, 128.0f / 255.0f, 1e-6f);
+TEST(RenderMeshTest, ColoursPackIntoTheBytesTheGpuReads) {
+    EXPECT_EQ(PackColor({1.0f, 128.0f / 255.0f, 0.0f, 1.0f}), 0xff0080ffu);
+    EXPECT_EQ(PackColor({2.0f, -1.0f, 0.5f, 0.0f}), 0x008000ffu);
     EXPECT_EQ(PackColor(UnpackColor(0x12345678u)), 0x12345678u);
-    for (const char* bad : {"ff8000", "#ff80", "#gg0000", "#ff8000f", ""}) {
-        glm::vec4 untouched(0.5f);
-        EXPECT_FALSE(ParseHexColor(bad, untouched)) << bad;
-        EXPECT_EQ(untouched, glm::vec4(0.5f)) << bad;
-    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/scene.h"
-#include "platform/screen.h"
+#include "platform/ui/ui_system.h"
 
 /* The renderer with the null backend: what a frame draws, batched and culled. */
 namespace carlot::platform {
@@ -19,7 +19,7 @@ struct RenderWorld {
     Camera* camera = nullptr;
 
     RenderWorld() {
-        scene.Services().Own<Screen>(std::make_unique<Screen>(540, 960));
+        scene.CreateObject("interface")->AddComponent<ui::UiSystem>()->SetScreen({540, 960});
         auto null = std::make_unique<NullRenderBackend>();
         backend = null.get();
         renderer = std::make_unique<Renderer>(std::move(null));

@@ -10,6 +10,11 @@
 
 #include "platform/render/mesh.h"
 
+namespace carlot::platform::ui {
+struct DrawList;
+struct GlyphAtlas;
+}  // namespace carlot::platform::ui
+
 namespace carlot::platform {
 
 /* A corner of the lit geometry as the GPU reads it (24 bytes): position, normal (signed bytes),
@@ -80,6 +85,10 @@ struct FrameData {
     std::vector<BlendVertex> blendVertices;
     std::vector<uint32_t> blendIndices;
 
+    // The interface, drawn last over everything (its own quads and glyph atlas).
+    const ui::DrawList* interface = nullptr;
+    const ui::GlyphAtlas* glyphAtlas = nullptr;
+
     std::vector<DrawCall> calls;
 
     void Clear();
@@ -92,6 +101,8 @@ struct RenderStats {
     /* Changes of pass, geometry or blending between consecutive draws. */
     int stateChanges = 0;
     int frames = 0;
+    /* Quads of the interface pass. */
+    int interfaceQuads = 0;
 };
 
 }  // namespace carlot::platform

@@ -18,19 +18,6 @@ glm::mat3 NormalMatrix(const glm::mat4& transform) {
     return glm::transpose(glm::inverse(glm::mat3(transform)));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 PackedColor PackColor(const glm::vec4& rgba) {
@@ -45,23 +32,6 @@ glm::vec4 UnpackColor(PackedColor packed) {
                      static_cast<float>((packed >> 16) & 0xffu),
                      static_cast<float>((packed >> 24) & 0xffu)) /
            255.0f;
-}
-
-bool ParseHexColor(const std::string& text, glm::vec4& out) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
-        return false;
-    }
-    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
-        const int hi = HexDigit(text[i]);
-        const int lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0) {
-            return false;
-        }
-        channels[c] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = glm::vec4(channels[0], channels[1], channels[2], channels[3]);
-    return true;
 }
 
 void MeshData::Append(const MeshData& other, const glm::mat4& transform) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#include "platform/ui/geometry.h"
 
 namespace carlot::platform {
 
@@ -17,8 +20,15 @@ using PackedColor = uint32_t;
 
 PackedColor PackColor(const glm::vec4& rgba);
 glm::vec4 UnpackColor(PackedColor packed);
-/* "#rrggbb" or "#rrggbbaa" to a colour in 0..1; false (and `out` untouched) when malformed. */
-bool ParseHexColor(const std::string& text, glm::vec4& out);
+/* A colour text of the data files ("#rrggbb", "#rrggbbaa") in 0..1; false (and `out`
+   untouched) when malformed. */
+inline bool ParseHexColor(const std::string& text, glm::vec4& out) {
+    const std::optional<glm::vec4> color = ui::ParseHexColor(text);
+    if (color) {
+        out = *color;
+    }
+    return color.has_value();
+}
 
 /* One corner of a triangle as the lit shader reads it. */
 struct Vertex {

@@ -1,5 +1,7 @@
 #include "platform/render/render_backend.h"
 
+#include "platform/ui/draw_list.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -19,6 +21,8 @@ void FrameData::Clear() {
     litIndices.clear();
     blendVertices.clear();
     blendIndices.clear();
+    interface = nullptr;
+    glyphAtlas = nullptr;
     calls.clear();
 }
 
@@ -61,6 +65,9 @@ void NullRenderBackend::Render(const FrameData& frame) {
     for (const DrawCall& call : frame.calls) {
         ++_stats.drawCalls;
         _stats.triangles += call.indexCount / 3;
+    }
+    if (frame.interface != nullptr) {
+        _stats.interfaceQuads = static_cast<int>(frame.interface->quads.size());
     }
     _stats.stateChanges = CountStateChanges(frame.calls);
 }

@@ -1,8 +1,10 @@
 #include "platform/render/render_components.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/screen.h"
+#include "platform/ui/ui_system.h"
 
 namespace carlot::platform {
 
@@ -46,15 +48,16 @@ const std::vector<MeshId>& MeshRenderer::ResolvedMeshes(const ModelLibrary& libr
 }
 
 float Camera::Aspect() const {
-    const Screen* screen = GetScene().GetService<Screen>();
-    return screen != nullptr ? screen->Aspect() : 1080.0f / 1920.0f;
+    const glm::vec2 pixels = PixelSize();
+    return pixels.x / pixels.y;
 }
 
 glm::vec2 Camera::PixelSize() const {
-    const Screen* screen = GetScene().GetService<Screen>();
-    return screen != nullptr ? glm::vec2(static_cast<float>(screen->Width()),
-                                         static_cast<float>(screen->Height()))
-                             : glm::vec2(1080.0f, 1920.0f);
+    // The screen the interface is laid out on; without an interface, the headless phone's.
+    const ui::UiSystem* ui = GetScene().GetService<ui::UiSystem>();
+    const ui::ScreenSize screen = ui != nullptr ? ui->Screen() : ui::ScreenSize{};
+    return glm::vec2(static_cast<float>(std::max(screen.width, 1)),
+                     static_cast<float>(std::max(screen.height, 1)));
 }
 
 glm::mat4 Camera::ViewMatrix() const {

@@ -83,7 +83,7 @@ public:
 
 /* A camera that draws the scene: orthographic (the game's) or perspective, looking along its
    object's forward axis with its up axis up. Screen points are pixels with the origin at the
-   bottom left of the screen the scene's Screen service describes (1080 x 1920 without one). */
+   bottom left of the screen the scene's interface is laid out on (1080 x 1920 without one). */
 class Camera final : public Component {
 public:
     bool orthographic = true;

@@ -12,6 +12,8 @@
 #include "platform/render/render_components.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/ui/font_library.h"
+#include "platform/ui/ui_system.h"
 
 namespace carlot::platform {
 
@@ -495,6 +497,22 @@ void Renderer::BuildBlended(const Camera* camera) {
     }
 }
 
+void Renderer::BuildInterface(Scene& scene) {
+    ui::UiSystem* ui = scene.GetService<ui::UiSystem>();
+    if (ui == nullptr || !_interface) {
+        return;
+    }
+    const ui::DrawList& list = ui->BuildDrawList();
+    if (list.quads.empty()) {
+        return;
+    }
+    _frame.interface = &list;
+    _frame.glyphAtlas = ui->Fonts() != nullptr ? &ui->Fonts()->Atlas() : nullptr;
+    // One call for every canvas: each quad carries its own clip rectangle.
+    _frame.calls.push_back(DrawCall{RenderPass::Interface, Geometry::Interface, BlendMode::Alpha, 0,
+                                    static_cast<uint32_t>(list.quads.size() * 6)});
+}
+
 void Renderer::FitShadow(const Camera* camera) {
     const glm::vec3 light = glm::normalize(_lightDirection);
     // The ground the camera sees, between the ground and the roof tops.
@@ -581,6 +599,7 @@ void Renderer::RenderFrame(Scene& scene, float deltaTime) {
     }
     BuildLit(camera);
     BuildBlended(camera);
+    BuildInterface(scene);
     _backend->Render(_frame);
     _items.clear();
     _quads.clear();

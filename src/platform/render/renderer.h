@@ -101,6 +101,8 @@ public:
     const RenderStats& Stats() const { return _backend->Stats(); }
     /* Shadows on or off (off: no shadow pass). */
     void SetShadows(bool on) { _shadows = on; }
+    /* The interface pass on or off (on: the scene's interface is drawn last). */
+    void SetInterface(bool on) { _interface = on; }
     size_t LiveParticles() const { return _particles.size(); }
     /* The camera of the last frame (null before the first or without one). */
     const Camera* LastCamera() const { return _lastCamera; }
@@ -139,6 +141,7 @@ private:
     void StepParticles(float deltaTime);
     void BuildLit(const Camera* camera);
     void BuildBlended(const Camera* camera);
+    void BuildInterface(Scene& scene);
     void FitShadow(const Camera* camera);
     void AppendLit(const Item& item, std::vector<LitVertex>& vertices,
                    std::vector<uint32_t>& indices) const;
@@ -169,6 +172,7 @@ private:
     glm::vec3 _ground{0.42f, 0.40f, 0.36f};
     float _shadowStrength = 0.55f;
     bool _shadows = true;
+    bool _interface = true;
     FrameData _frame;
 };
 
