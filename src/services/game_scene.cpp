@@ -1,5 +1,6 @@
 #include "services/game_scene.h"
 
+#include "camera/camera_rig.h"
 #include "economy/ad_utility.h"
 #include "economy/currency_manager.h"
 #include "economy/investor_offer_manager.h"
@@ -113,6 +114,9 @@ void BuildGameScene(platform::Scene& scene) {
     scene.CreateObject("CurrencyManager")->AddComponent<economy::CurrencyManager>();
     scene.CreateObject("AdUtility")->AddComponent<economy::AdUtility>();
     scene.CreateObject("InvestorOfferManager")->AddComponent<economy::InvestorOfferManager>();
+
+    // The game camera: the run's start puts it at the run's start point.
+    camera::BuildGameCamera(scene);
 
     auto* gameplay =
         scene.CreateObject("GameplayManager")->AddComponent<gameplay::GameplayManager>();
