@@ -14,10 +14,9 @@
 
 namespace carlot::foundation {
 
-/* Readable type name for log lines ("GameplayManager"). */
-template <class T>
-std::string TypeName() {
-    std::string name = typeid(T).name();
+/* Readable name of a type for log lines ("GameplayManager"). */
+inline std::string TypeNameOf(const std::type_info& type) {
+    std::string name = type.name();
     // Itanium mangling: N<len>name...E or <len>name; keep the last component.
     std::string last;
     size_t i = 0;
@@ -35,6 +34,12 @@ std::string TypeName() {
         }
     }
     return last.empty() ? name : last;
+}
+
+/* Readable type name for log lines ("GameplayManager"). */
+template <class T>
+std::string TypeName() {
+    return TypeNameOf(typeid(T));
 }
 
 /* A scene service found by search on first use and cached. The cache reads empty once the

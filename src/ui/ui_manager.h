@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "economy/economy_ui.h"
+#include "foundation/scene_services.h"
 #include "foundation/singletons.h"
 #include "gameplay/screens.h"
 #include "platform/object.h"
@@ -18,8 +20,11 @@ namespace carlot::ui {
    below `m_canvasParent`; a screen that lives elsewhere can be registered. A screen type that
    is not found is reported once per type and scene ("UI Not Exist <type>") and the caller gets
    nullptr, so the game runs on without it (headless runs have no screens). It serves the entry
-   point as the scene's `gameplay::IScreenRegistry`. */
-class UiManager : public foundation::SceneSingleton<UiManager>, public gameplay::IScreenRegistry {
+   point as the scene's `gameplay::IScreenRegistry` and the lot as its
+   `economy::IPointerOverInterface`. */
+class UiManager : public foundation::SceneSingleton<UiManager>,
+                  public gameplay::IScreenRegistry,
+                  public economy::IPointerOverInterface {
 public:
     /* The object under which all screens live. */
     platform::Handle<platform::GameObject> m_canvasParent;
@@ -34,6 +39,26 @@ public:
        registered), which is then cached; nullptr (reported once) when there is none. */
     template <class T>
     static T* Get();
+
+    /* The screen of type T in `scene`'s registry (nullptr, reported once, when there is
+       none). */
+    template <class T>
+    static T* Get(platform::Scene& scene);
+
+    /* The registry of a scene (registered as its service at creation), or nullptr. */
+    static UiManager* Of(const platform::Scene& scene);
+
+    /* A screen starts to show: it becomes the current one; the answer is whether it may
+       show (the system is on and the screen is not switched off). */
+    bool OnUiShow(platform::Component& screen);
+    /* A screen starts to hide: it becomes the current one. */
+    void OnUiHide(platform::Component& screen);
+    /* The debug console's switch: the system goes off and every cached screen hides. */
+    void Dev_DisableUiSystem();
+
+    /* True when an element that catches touches is under the pointer (the scene's interface
+       system; false without one). */
+    bool IsPointerOverUIObject() const override;
 
     /* Makes a screen that is not below the canvas parent findable. */
     void Register(platform::Component* screen);
@@ -81,6 +106,16 @@ T* UiManager::Find() {
         _uiCache[std::type_index(typeid(T))] = found;
     }
     return found;
+}
+
+template <class T>
+T* UiManager::Get(platform::Scene& scene) {
+    UiManager* manager = Of(scene);
+    T* screen = manager != nullptr ? manager->Find<T>() : nullptr;
+    if (screen == nullptr) {
+        foundation::ReportMissingScreen(scene, foundation::TypeName<T>());
+    }
+    return screen;
 }
 
 template <class T>

@@ -1,0 +1,74 @@
+#include "ui/top_bar_ui_controller.h"
+
+#include "economy/currency_manager.h"
+#include "foundation/event_system_manager.h"
+#include "ui/screen_elements.h"
+
+namespace carlot::ui {
+
+namespace {
+
+constexpr int kBoosterOnTag = 1;
+constexpr int kBoosterOffTag = 2;
+
+void SetLabel(const platform::Handle<platform::ui::TextLabel>& label, std::string text) {
+    if (platform::ui::TextLabel* l = label.Get()) {
+        l->SetText(std::move(text));
+    }
+}
+
+}  // namespace
+
+void TopBarUiController::Awake() {
+    CanvasController::Awake();
+    if (!m_cashText) {
+        m_cashText = FindElementComponent<platform::ui::TextLabel>(GetGameObject(), "m_cashText");
+    }
+    if (!m_boosterText) {
+        m_boosterText =
+            FindElementComponent<platform::ui::TextLabel>(GetGameObject(), "m_boosterText");
+    }
+}
+
+void TopBarUiController::Start() {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+        SetLabel(m_cashText, currency->GetAmount(CurrencyType::Cash).ToString());
+    }
+    Show({});
+}
+
+void TopBarUiController::OnEnable() {
+    using foundation::EventId;
+    using foundation::EventSystemManager;
+    EventSystemManager::RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
+    EventSystemManager::ListenEvent(
+        EventId::ProfitBoosterActivated, this,
+        [this](const foundation::EventArguments&) { SetLabel(m_boosterText, kBoosterText); },
+        kBoosterOnTag);
+    EventSystemManager::RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
+    EventSystemManager::ListenEvent(
+        EventId::ProfitBoosterDeactivated, this,
+        [this](const foundation::EventArguments&) { SetLabel(m_boosterText, ""); },
+        kBoosterOffTag);
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+        // Only the cash balance: a change of another currency must not show its amount as
+        // cash.
+        currency->AddListener(this, [this](const economy::ResourceData& change) {
+            if (change.CurrencyType == CurrencyType::Cash) {
+                SetLabel(m_cashText, change.CurrentAmount.ToString());
+            }
+        });
+    }
+}
+
+void TopBarUiController::OnDisable() {
+    using foundation::EventId;
+    using foundation::EventSystemManager;
+    EventSystemManager::RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
+    EventSystemManager::RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+        currency->RemoveListener(this);
+    }
+}
+
+}  // namespace carlot::ui
