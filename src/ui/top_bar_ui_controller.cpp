@@ -11,8 +11,8 @@ namespace {
 constexpr int kBoosterOnTag = 1;
 constexpr int kBoosterOffTag = 2;
 
-void SetLabel(const platform::Handle<platform::ui::TextLabel>& label, std::string text) {
-    if (platform::ui::TextLabel* l = label.Get()) {
+void SetLabel(const platform::Handle<MeroTMP>& label, std::string text) {
+    if (MeroTMP* l = label.Get()) {
         l->SetText(std::move(text));
     }
 }
@@ -22,11 +22,11 @@ void SetLabel(const platform::Handle<platform::ui::TextLabel>& label, std::strin
 void TopBarUiController::Awake() {
     CanvasController::Awake();
     if (!m_cashText) {
-        m_cashText = FindElementComponent<platform::ui::TextLabel>(GetGameObject(), "m_cashText");
+        m_cashText = FindElementComponent<MeroTMP>(GetGameObject(), "m_cashText");
     }
     if (!m_boosterText) {
         m_boosterText =
-            FindElementComponent<platform::ui::TextLabel>(GetGameObject(), "m_boosterText");
+            FindElementComponent<MeroTMP>(GetGameObject(), "m_boosterText");
     }
 }
 

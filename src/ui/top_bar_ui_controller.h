@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/text_label.h"
+#include "ui/mero_tmp.h"
 #include "ui/canvas_controller.h"
 
 namespace carlot::ui {
@@ -14,8 +14,8 @@ public:
     /* The text the booster label reads while the booster runs. */
     static constexpr const char* kBoosterText = "x2";
 
-    platform::Handle<platform::ui::TextLabel> m_cashText;
-    platform::Handle<platform::ui::TextLabel> m_boosterText;
+    platform::Handle<MeroTMP> m_cashText;
+    platform::Handle<MeroTMP> m_boosterText;
 
 protected:
     /* Binds the two labels of its layout (kept when set before). */

@@ -6,6 +6,7 @@
 #include "platform/ui/ui_system.h"
 #include "support/game_scene.h"
 #include "ui/canvas_controller.h"
+#include "ui/screen_loader.h"
 #include "ui/ui_manager.h"
 
 namespace carlot::ui::testing {
@@ -31,6 +32,18 @@ protected:
         object->AddComponent<platform::ui::CanvasGroup>();
         T* screen = object->template AddComponent<T>();
         screen->SetShownAtOnce(shown);
+        return screen;
+    }
+
+    /* The screen T on the shipped layout `layout`, below the canvas parent, in the state
+       given; fails the test when the layout is refused. */
+    template <class T>
+    T* LoadScreen(const std::string& layout, bool shown = false) {
+        T* screen = ui::LoadScreen<T>(scene, layout, registry->m_canvasParent.Get());
+        EXPECT_NE(screen, nullptr) << layout;
+        if (screen != nullptr) {
+            screen->SetShownAtOnce(shown);
+        }
         return screen;
     }
 

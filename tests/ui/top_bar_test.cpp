@@ -2,7 +2,6 @@
 
 #include "economy/currency_manager.h"
 #include "foundation/event_system_manager.h"
-#include "platform/ui/rect_transform.h"
 #include "ui/screen_fixture.h"
 #include "ui/top_bar_ui_controller.h"
 
@@ -16,16 +15,7 @@ protected:
     TopBarTest() {
         currency = scene.CreateObject("CurrencyManager")->AddComponent<economy::CurrencyManager>();
         currency->AddResource(IdleNumber(1.234, 3), CurrencyType::Cash, SourceType::Default);
-        platform::GameObject* object = scene.CreateObject("TopBar", registry->m_canvasParent.Get());
-        object->AddComponent<platform::ui::Canvas>();
-        object->AddComponent<platform::ui::CanvasGroup>();
-        for (const char* name : {"m_cashText", "m_boosterText"}) {
-            platform::GameObject* label = scene.CreateObject(name, object);
-            platform::ui::EnsureRectTransform(*label);
-            label->AddComponent<platform::ui::TextLabel>();
-        }
-        topBar = object->AddComponent<TopBarUiController>();
-        topBar->SetShownAtOnce(false);
+        topBar = LoadScreen<TopBarUiController>("ui/top_bar.json");
     }
 
     std::string Cash() const { return topBar->m_cashText->Text(); }
