@@ -21,12 +21,18 @@ void SetLabel(const platform::Handle<MeroTMP>& label, std::string text) {
 
 void TopBarUiController::Awake() {
     CanvasController::Awake();
+    GetScene().Services().Set<gameplay::ITopBar>(this);
     if (!m_cashText) {
         m_cashText = FindElementComponent<MeroTMP>(GetGameObject(), "m_cashText");
     }
     if (!m_boosterText) {
-        m_boosterText =
-            FindElementComponent<MeroTMP>(GetGameObject(), "m_boosterText");
+        m_boosterText = FindElementComponent<MeroTMP>(GetGameObject(), "m_boosterText");
+    }
+}
+
+void TopBarUiController::OnDestroy() {
+    if (GetScene().GetService<gameplay::ITopBar>() == this) {
+        GetScene().Services().Set<gameplay::ITopBar>(nullptr);
     }
 }
 
@@ -48,8 +54,7 @@ void TopBarUiController::OnEnable() {
     EventSystemManager::RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
     EventSystemManager::ListenEvent(
         EventId::ProfitBoosterDeactivated, this,
-        [this](const foundation::EventArguments&) { SetLabel(m_boosterText, ""); },
-        kBoosterOffTag);
+        [this](const foundation::EventArguments&) { SetLabel(m_boosterText, ""); }, kBoosterOffTag);
     if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
         // Only the cash balance: a change of another currency must not show its amount as
         // cash.

@@ -23,9 +23,7 @@ protected:
         Seconds(kFrame);
     }
 
-    float Alpha(const CanvasController& screen) const {
-        return screen.GetCanvasGroup()->Alpha();
-    }
+    float Alpha(const CanvasController& screen) const { return screen.GetCanvasGroup()->Alpha(); }
     bool Blocks(const CanvasController& screen) const {
         return screen.GetCanvasGroup()->BlocksRaycasts();
     }
@@ -128,8 +126,8 @@ TEST_F(CanvasControllerTest, TheRegistryFindsScreensByTypeAndReportsAMissingOneO
 }
 
 TEST_F(CanvasControllerTest, ThePointerIsOverTheInterfaceOnlyOverAShownElement) {
-    auto& rect = platform::ui::EnsureRectTransform(
-        *scene.CreateObject("Panel", &first->GetGameObject()));
+    auto& rect =
+        platform::ui::EnsureRectTransform(*scene.CreateObject("Panel", &first->GetGameObject()));
     rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     rect.GetGameObject().AddComponent<platform::ui::Image>();
     system->Input().InjectMove({540.0f, 960.0f});

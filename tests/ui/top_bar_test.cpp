@@ -60,5 +60,9 @@ TEST_F(TopBarTest, ADisabledTopBarHearsNothing) {
     EXPECT_EQ(Booster(), "");
 }
 
+TEST_F(TopBarTest, TheStartUpFindsItAsTheScenesTopBar) {
+    EXPECT_EQ(&gameplay::TopBarOf(scene), static_cast<gameplay::ITopBar*>(topBar));
+}
+
 }  // namespace
 }  // namespace carlot::ui
