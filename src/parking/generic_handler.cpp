@@ -45,6 +45,9 @@ void GenericHandler::HandleRequestInternal(OnHandle onHandle,
 }
 
 void GenericHandler::DropTip() {
+    if (IsDestroyed()) {
+        return;  // the lot is being removed: a coin dropped now would go with it
+    }
     clientsystem::IWallet& wallet = clientsystem::WalletOf(GetScene());
     if (!wallet.GetTipChance() || _tipCoin) {
         return;

@@ -100,6 +100,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (_parent != nullptr) {
         _parent->_children.push_back(this);
     }
+    _scene->Reparented(*this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -184,6 +185,8 @@ void GameObject::LookAt(const glm::vec3& target) {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    // A component added to an object queued for removal goes with it and never wakes.
+    raw->_destroyPending = _destroyPending;
     _components.push_back(std::move(component));
     _scene->Register(raw);
     return raw;
@@ -247,6 +250,8 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent != nullptr) {
         raw->_parent = parent;
         parent->_children.push_back(raw);
+        // Created under a parent queued for removal: it is removed with that parent.
+        raw->_destroyPending = parent->_destroyPending;
     }
     return raw;
 }
@@ -278,15 +283,28 @@ void Scene::Destroy(GameObject* object) {
     if (object == nullptr || object->_destroyPending) {
         return;
     }
+    MarkDestroyPending(*object);
+    _destroyQueue.push_back(object);
+}
+
+void Scene::Reparented(GameObject& object) {
+    if (object._parent != nullptr && object._parent->_destroyPending) {
+        MarkDestroyPending(object);  // goes with its new parent
+    } else if (object._destroyPending && std::find(_destroyQueue.begin(), _destroyQueue.end(),
+                                                   &object) == _destroyQueue.end()) {
+        _destroyQueue.push_back(&object);  // moved out of a subtree queued for removal: still goes
+    }
+}
+
+void Scene::MarkDestroyPending(GameObject& root) {
     std::vector<GameObject*> subtree;
-    object->CollectSubtree(subtree);
+    root.CollectSubtree(subtree);
     for (GameObject* o : subtree) {
         o->_destroyPending = true;
         for (auto& c : o->_components) {
             c->_destroyPending = true;
         }
     }
-    _destroyQueue.push_back(object);
 }
 
 void Scene::Destroy(Component* component) {
@@ -335,6 +353,9 @@ void Scene::Register(Component* component) {
     _fixedUpdateList.push_back(component);
     _lateUpdateList.push_back(component);
     _pendingStart.push_back(component);
+    if (component->_destroyPending) {
+        return;  // added to an object queued for removal: the flush drops it from the lists
+    }
     if (_batchDepth > 0) {
         _pendingAwake.push_back(component);
         return;
@@ -493,13 +514,28 @@ void Scene::FlushDestroyed() {
         components.swap(_componentDestroyQueue);
         std::vector<GameObject*> roots;
         roots.swap(_destroyQueue);
+        // A root inside another queued root's subtree is collected with it, once.
+        std::erase_if(roots, [](GameObject* root) {
+            for (GameObject* o = root->_parent; o != nullptr; o = o->_parent) {
+                if (o->_destroyPending) {
+                    return true;
+                }
+            }
+            return false;
+        });
 
         std::vector<GameObject*> objects;
         for (GameObject* root : roots) {
             root->CollectSubtree(objects);
         }
+        // Everything collected goes, whatever joined the subtree after it was queued: no list
+        // may keep a pointer to a component freed here.
+        // A component queued on its own whose object goes too is handled once, with the object.
+        std::erase_if(components, [](Component* c) { return c->_gameObject->_destroyPending; });
         for (GameObject* o : objects) {
+            o->_destroyPending = true;
             for (auto& c : o->_components) {
+                c->_destroyPending = true;
                 components.push_back(c.get());
             }
         }

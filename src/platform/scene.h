@@ -287,6 +287,11 @@ private:
     void Awaken(Component* component);
     void RefreshLive(GameObject& root);
     void SetLive(Component* component, bool live);
+    /* Marks an object and everything below it for removal (the queue holds the roots). */
+    void MarkDestroyPending(GameObject& root);
+    /* Keeps removal whole across a re-parenting: under a dying parent the object goes too; out
+       of a dying subtree it still goes, on its own. */
+    void Reparented(GameObject& object);
     void FlushDestroyed();
     void DestroyEverything();
     void ForEachLive(std::vector<Component*>& list, void (Component::*hook)(), uint8_t skipFlag);

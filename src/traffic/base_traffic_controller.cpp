@@ -77,6 +77,9 @@ platform::Routine BaseTrafficController::SpawnLoop() {
 }
 
 void BaseTrafficController::Trigger() {
+    if (IsDestroyed()) {
+        return;  // the lot is being removed: a car sent now would be made under it
+    }
     if (_animationWays.empty() || !_vehiclePool) {
         platform::Log::Warning(
             platform::FormatText("No Valid Ways found [{0}]", {RoadTypeText(m_roadType)}));
@@ -113,6 +116,9 @@ parking::Vehicle* BaseTrafficController::SpawnVehicle() {
         if (gameplay::Run* run = gameplay->CurrentRunInstance()) {
             parent = &run->GetGameObject();
         }
+    }
+    if (parent->IsDestroyed()) {
+        return nullptr;  // the lot is being removed: a car made under it would go with it
     }
     platform::GameObject* object = GetScene().Instantiate(templates->VehicleTemplate, parent);
     parking::Vehicle* vehicle =

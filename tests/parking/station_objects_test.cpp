@@ -131,6 +131,34 @@ TEST(TipTest, NoChanceNoCoin) {
     EXPECT_EQ(lot.wallet.tipChanceDraws, 2);  // one draw per finished service
 }
 
+// A service that ends in the frame its lot is queued for removal drops no coin: one made now
+// would be made under the dying lot.
+TEST(TipTest, NoCoinIsDroppedWhileTheLotIsBeingRemoved) {
+    const FixtureLotPlan plan{{FixtureStation{RequestType::Park, 1, 1, 0, false},
+                               FixtureStation{RequestType::Washing, 1, 1, 1}}};
+    // The frame the first service ends in, from an identical lot.
+    int64_t frames = 0;
+    {
+        FixtureLot probe(plan);
+        probe.wallet.tipChance = true;
+        for (; probe.wallet.payments.empty() && frames < 3600; ++frames) {
+            probe.RunFrames(1);
+        }
+        ASSERT_EQ(probe.wallet.tips.size(), 1u);
+    }
+    FixtureLot lot(plan);
+    lot.wallet.tipChance = true;
+    lot.RunFrames(frames - 1);
+    ASSERT_TRUE(lot.wallet.payments.empty());
+    platform::Handle<platform::GameObject> run(&lot.run->GetGameObject());
+    lot.scene.Destroy(run.Get());
+    lot.RunFrames(1);
+    EXPECT_EQ(lot.wallet.payments.size(), 1u);  // the service still ended in this frame
+    EXPECT_TRUE(lot.wallet.tips.empty());
+    EXPECT_EQ(lot.wallet.tipChanceDraws, 0);
+    EXPECT_FALSE(run);
+}
+
 TEST(LoadingUiTest, FillsThenReportsAndHidesButNeverReportsOnceSwitchedOff) {
     platform::HeadlessDriver driver;
     platform::Scene& scene = driver.GetScene();

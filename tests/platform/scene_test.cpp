@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ private:
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+public:
     std::vector<std::string> journal;  // outlives the scene, whose tear-down still reports
     Scene scene;
 
@@ -139,6 +141,103 @@ TEST_F(SceneTest, DestroyFromOnDestroyIsFlushedInTheSameFrame) {
     first->AddComponent<ChainDestroyer>(second);
     scene.Destroy(first);
     scene.RunFrame(0.016f);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+// Whatever joins a subtree after it was queued for removal goes with it at the end of the
+// frame: no scene list keeps a pointer to a freed component (the sanitizers would report the
+// start pass of the next frame), and the object count comes back to its baseline.
+TEST_F(SceneTest, ObjectsJoiningASubtreeQueuedForRemovalGoWithIt) {
+    struct Case {
+        const char* name;
+        // Makes the late component below (or on) `dying`, next to a live `survivor` object
+        // that holds the started component "mover".
+        std::function<Recorder*(SceneTest&, GameObject& dying, GameObject& survivor)> join;
+        bool moverGoes;         // the mover itself was moved under the dying object
+        const char* destroyed;  // a started component that must be told it goes
+    };
+    scene.Templates().Register("pair", [this](GameObject& root, const Json&) {
+        root.AddComponent<Recorder>(&journal, "late");
+        scene.CreateObject("inner", &root)->AddComponent<Recorder>(&journal, "late inner");
+    });
+    const std::vector<Case> cases = {
+        {"child created under it",
+         [](SceneTest& t, GameObject& dying, GameObject&) { return t.Make("late", &dying); }, false,
+         "dying child.OnDestroy"},
+        {"grandchild created under a late child",
+         [](SceneTest& t, GameObject& dying, GameObject&) {
+             return t.Make("late", t.scene.CreateObject("late child", &dying));
+         },
+         false, "dying child.OnDestroy"},
+        {"template instantiated under it",
+         [](SceneTest& t, GameObject& dying, GameObject&) {
+             // Components queued for removal are no longer found by type.
+             GameObject* root = t.scene.Instantiate("pair", &dying);
+             return dynamic_cast<Recorder*>(root->Components().front().get());
+         },
+         false, "dying child.OnDestroy"},
+        {"component added to it",
+         [](SceneTest& t, GameObject& dying, GameObject&) {
+             return dying.AddComponent<Recorder>(&t.journal, "late");
+         },
+         false, "dying.OnDestroy"},
+        {"live object moved under it",
+         [](SceneTest&, GameObject& dying, GameObject& survivor) {
+             GameObject* mover = survivor.GetChildren().front();
+             mover->SetParent(&dying);
+             return dynamic_cast<Recorder*>(mover->Components().front().get());
+         },
+         true, "mover.OnDestroy"},
+        {"its child moved out to a live parent",
+         [](SceneTest&, GameObject& dying, GameObject& survivor) {
+             GameObject* child = dying.GetChildren().front();
+             child->SetParent(&survivor);
+             return dynamic_cast<Recorder*>(child->Components().front().get());
+         },
+         false, "dying child.OnDestroy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* survivor = scene.CreateObject("survivor");
+        Make("mover", survivor);
+        Recorder* dying = Make("dying");
+        Make("dying child", &dying->GetGameObject());
+        scene.RunFrame(0.016f);
+        journal.clear();
+
+        scene.Destroy(&dying->GetGameObject());
+        Handle<Recorder> late(c.join(*this, dying->GetGameObject(), *survivor));
+        ASSERT_TRUE(late);
+        EXPECT_TRUE(late->IsDestroyed());
+        scene.RunFrame(0.016f);
+        scene.RunFrame(0.016f);
+
+        EXPECT_FALSE(late);
+        EXPECT_EQ(scene.ObjectCount(), c.moverGoes ? 1u : 2u);  // the survivor (and the mover)
+        EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), c.moverGoes ? 0u : 1u);
+        // A component that joined late never starts; a started one is told it goes, once.
+        for (const char* never : {"late.Start", "late inner.Start"}) {
+            EXPECT_EQ(std::count(journal.begin(), journal.end(), never), 0) << never;
+        }
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), c.destroyed), 1) << c.destroyed;
+        scene.Destroy(survivor);
+        scene.RunFrame(0.016f);
+        EXPECT_EQ(scene.ObjectCount(), 0u);
+    }
+}
+
+// A root queued twice (itself, then inside its parent's subtree) is removed once.
+TEST_F(SceneTest, DestroyingAChildThenItsParentRemovesEachOnce) {
+    Recorder* parent = Make("parent");
+    Recorder* child = Make("child", &parent->GetGameObject());
+    scene.RunFrame(0.016f);
+    journal.clear();
+    scene.Destroy(child);
+    scene.Destroy(&child->GetGameObject());
+    scene.Destroy(&parent->GetGameObject());
+    scene.RunFrame(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent.OnDisable", "child.OnDisable",
+                                                 "parent.OnDestroy", "child.OnDestroy"}));
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
 

@@ -192,6 +192,28 @@ TEST_F(IdleTrafficTest, SwitchingTheControllerOffStopsTheFlow) {
     EXPECT_FALSE(controller->IsSpawning());
 }
 
+// Between the tear-down of a run and the end of its frame, a car made under the dying run
+// object would join a subtree that is being removed.
+TEST_F(IdleTrafficTest, NoCarIsMadeOrSentWhileTheRunIsBeingRemoved) {
+    controller->m_autoSpawn = false;
+    run->OnRunInitialized().Raise();
+    controller->Trigger();
+    ASSERT_EQ(CarsOut(), 1);
+
+    platform::Handle<platform::GameObject> lot(world.run);
+    world.scene.Destroy(world.run);
+    const size_t objects = world.scene.ObjectCount();
+    platform::LogCapture capture(platform::LogLevel::Warning);
+    for (int i = 0; i < 12; ++i) {  // more than the pool keeps: each would make a car
+        controller->Trigger();
+    }
+    EXPECT_EQ(world.scene.ObjectCount(), objects);
+    EXPECT_TRUE(capture.lines.empty()) << capture.lines.front().text;
+    world.Steps(2);
+    EXPECT_FALSE(lot);
+    EXPECT_TRUE(world.scene.FindObjectsOfType<parking::Vehicle>().empty());
+}
+
 TEST(VehiclePoolTest, GivingBackTwiceIsReportedAndTheSizeIsCapped) {
     TrafficWorld world{RoadNetwork{}};
     int discarded = 0;
