@@ -176,6 +176,8 @@ TEST_F(VehicleTest, BackingOffTheStartOfTheRouteHoldsThereBlockingWalkers) {
     EXPECT_EQ(car->State(), CarState::WaitingForTraffic);
     EXPECT_EQ(car->RouteIndex(), 0);
     EXPECT_NEAR(car->GetGameObject().GetPosition().x, 2.0f, 1e-5f);
+    // The area goes before the scene: its cars must not cut themselves out of it at the end.
+    world.scene.Services().Set<platform::NavigationArea>(nullptr);
 }
 
 TEST_F(VehicleTest, StartingAgainAfterWaitingTakesOneStepThenPausesFor02Seconds) {
