@@ -5,14 +5,14 @@
 #include <string>
 
 #include "clientsystem/handler_factory.h"
+#include "game/autoplayer.h"
+#include "game/game_scene.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "parking/vehicle.h"
 #include "platform/headless_driver.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "services/autoplayer.h"
-#include "services/game_scene.h"
 
 namespace carlot::services {
 namespace {

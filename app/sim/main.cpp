@@ -19,6 +19,9 @@
 #include "economy/currency_manager.h"
 #include "economy/resource_data.h"
 #include "foundation/idle_number_formatter.h"
+#include "game/autoplayer.h"
+#include "game/game_invariants.h"
+#include "game/game_scene.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
@@ -33,9 +36,6 @@
 #include "platform/sqlite_preference_store.h"
 #include "play_record.h"
 #include "progress_bar.h"
-#include "services/autoplayer.h"
-#include "services/game_invariants.h"
-#include "services/game_scene.h"
 #include "sim_options.h"
 #include "snapshot.h"
 
@@ -89,7 +89,7 @@ bool CheckDataFolder(const platform::Resources& resources, std::string& error) {
 
 int Run(const SimOptions& options) {
     platform::Log::SetStderr(true, platform::LogLevel::Error);
-    services::ResetProgramState();
+    game::ResetProgramState();
 
     std::unique_ptr<platform::SqlitePreferenceStore> fileStore;
     if (!options.prefsPath.empty()) {
@@ -106,10 +106,10 @@ int Run(const SimOptions& options) {
 
     platform::HeadlessDriver driver({options.seed, options.frameTime});
     platform::Scene& scene = driver.GetScene();
-    services::HeadlessServiceSettings settings;
+    game::HeadlessServiceSettings settings;
     settings.dataRoot = options.dataPath;
     settings.store = fileStore.get();
-    services::HeadlessServices headless = services::InstallHeadlessServices(scene, settings);
+    game::HeadlessServices headless = game::InstallHeadlessServices(scene, settings);
 
     std::string error;
     if (!CheckDataFolder(*headless.resources, error)) {
@@ -118,7 +118,7 @@ int Run(const SimOptions& options) {
     }
 
     platform::LogCapture startErrors(platform::LogLevel::Error);
-    driver.Load(services::BuildGameScene);
+    driver.Load(game::BuildGameScene);
     driver.RunFrames(1);  // Start: the gameplay manager builds the run
     if (gameplay::GameplayManager::TryInstance() == nullptr ||
         gameplay::GameplayManager::TryInstance()->CurrentRunInstance() == nullptr) {
@@ -138,8 +138,8 @@ int Run(const SimOptions& options) {
         }
     }
     PlayRecorder recorder(scene, series.is_open() ? &series : nullptr);
-    services::GameInvariants invariants;
-    services::Autoplayer player(options.policy);
+    game::GameInvariants invariants;
+    game::Autoplayer player(options.policy);
     const bool showBar = !options.json && isatty(STDERR_FILENO) != 0;
     const double total = options.minutes * 60.0;
     const auto wallStart = std::chrono::steady_clock::now();

@@ -11,11 +11,11 @@
 #include "economy/resource_data.h"
 #include "foundation/enum_names.h"
 #include "foundation/idle_number_formatter.h"
+#include "game/game_invariants.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "gameplay/runtime_upgradable_data.h"
 #include "platform/scene.h"
-#include "services/game_invariants.h"
 
 namespace carlot::sim {
 
@@ -298,7 +298,7 @@ void PlayRecorder::SampleLevels(int t) {
     }
 }
 
-void PlayRecorder::CloseRun(int t, bool completed, const services::AutoplayerStats& stats) {
+void PlayRecorder::CloseRun(int t, bool completed, const game::AutoplayerStats& stats) {
     if (_idleSince >= 0) {
         _run.AddIdleSpell({_idleSince, t - _idleSince});
         _idleSince = -1;
@@ -315,9 +315,8 @@ void PlayRecorder::CloseRun(int t, bool completed, const services::AutoplayerSta
     _runStarted = false;
 }
 
-void PlayRecorder::Second(int t, bool couldBuy, bool travelled,
-                          const services::AutoplayerStats& stats,
-                          const services::GameInvariants& invariants) {
+void PlayRecorder::Second(int t, bool couldBuy, bool travelled, const game::AutoplayerStats& stats,
+                          const game::GameInvariants& invariants) {
     if (!_runStarted) {
         StartRun(t);
     } else {
@@ -338,8 +337,8 @@ void PlayRecorder::Second(int t, bool couldBuy, bool travelled,
     }
 }
 
-void PlayRecorder::Finish(int t, const services::AutoplayerStats& stats,
-                          const services::GameInvariants& invariants) {
+void PlayRecorder::Finish(int t, const game::AutoplayerStats& stats,
+                          const game::GameInvariants& invariants) {
     if (!_runStarted) {
         StartRun(t);
     }

@@ -7,13 +7,13 @@
 
 #include "foundation/game_types.h"
 #include "foundation/idle_number.h"
+#include "game/autoplayer.h"
 #include "platform/json.h"
-#include "services/autoplayer.h"
 
 namespace carlot::platform {
 class Scene;
 }
-namespace carlot::services {
+namespace carlot::game {
 class GameInvariants;
 }
 
@@ -117,18 +117,17 @@ public:
 
     /* After the autoplayer's look at game second `t`: `couldBuy` is what the look found before
        buying, `travelled` whether it moved on to the next lot. */
-    void Second(int t, bool couldBuy, bool travelled, const services::AutoplayerStats& stats,
-                const services::GameInvariants& invariants);
+    void Second(int t, bool couldBuy, bool travelled, const game::AutoplayerStats& stats,
+                const game::GameInvariants& invariants);
     /* Closes the current run at game second `t` and writes the end line. */
-    void Finish(int t, const services::AutoplayerStats& stats,
-                const services::GameInvariants& invariants);
+    void Finish(int t, const game::AutoplayerStats& stats, const game::GameInvariants& invariants);
 
 private:
     void OnCash(SourceType source, const foundation::IdleNumber& before,
                 const foundation::IdleNumber& after);
     void StartRun(int t);
     void SampleLevels(int t);
-    void CloseRun(int t, bool completed, const services::AutoplayerStats& stats);
+    void CloseRun(int t, bool completed, const game::AutoplayerStats& stats);
     void Write(const platform::Json& line);
     foundation::IdleNumber CashNow() const;
 
@@ -141,7 +140,7 @@ private:
     bool _runStarted = false;  // the current run's id and stations are known
     std::vector<int> _levels;
     int _idleSince = -1;
-    services::AutoplayerStats _atRunStart;
+    game::AutoplayerStats _atRunStart;
     int _failureAt = -1;
 };
 

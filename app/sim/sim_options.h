@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "services/autoplayer.h"
+#include "game/autoplayer.h"
 
 namespace carlot::sim {
 
-using services::Policy;
+using game::Policy;
 
 /* The simulator's command line. */
 struct SimOptions {

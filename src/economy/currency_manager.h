@@ -11,8 +11,8 @@
 #include "economy/resource_data.h"
 #include "foundation/game_types.h"
 #include "foundation/idle_number.h"
+#include "foundation/pair.h"
 #include "foundation/singletons.h"
-#include "gameplay/pair.h"
 #include "platform/notification.h"
 
 namespace carlot::economy {
@@ -38,7 +38,7 @@ public:
     /* Raised after every change of a balance. */
     platform::Notification<const ResourceData&> OnResourceUpdated;
     /* The icon (sprite name) of each currency. */
-    std::vector<gameplay::Pair<CurrencyType, std::string>> m_currencyIcons;
+    std::vector<foundation::Pair<CurrencyType, std::string>> m_currencyIcons;
 
     CurrencyManager();
     ~CurrencyManager() override;

@@ -94,8 +94,8 @@ size_t ClientSelector::ChooseCandidate(const std::vector<ClientScoreData>& candi
     return 0;
 }
 
-ClientType ClientSelector::ChooseVehicle(const std::vector<Pair<ClientType, int>>& weights,
-                                         platform::Random& random) {
+ClientType ClientSelector::ChooseVehicle(
+    const std::vector<foundation::Pair<ClientType, int>>& weights, platform::Random& random) {
     if (weights.empty()) {
         return ClientType::Car;
     }
@@ -130,7 +130,8 @@ std::optional<std::pair<ClientType, RequestType>> ClientSelector::GetNextClient(
     const RunAssetData* asset = manager != nullptr ? manager->GetCurrentRunAssetData() : nullptr;
     platform::Random& random = scene->GetRandom();
     const ClientType vehicle = ChooseVehicle(
-        asset != nullptr ? asset->VehicleWeights : std::vector<Pair<ClientType, int>>{}, random);
+        asset != nullptr ? asset->VehicleWeights : std::vector<foundation::Pair<ClientType, int>>{},
+        random);
     const size_t chosen = ChooseCandidate(candidates, totals, random);
     return std::make_pair(vehicle, candidates[chosen].RequestType());
 }

@@ -8,7 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "foundation/game_types.h"
-#include "gameplay/pair.h"
+#include "foundation/pair.h"
 
 namespace carlot::platform {
 class Random;
@@ -83,7 +83,7 @@ public:
     static size_t ChooseCandidate(const std::vector<ClientScoreData>& candidates,
                                   const SelectionScoreData& totals, platform::Random& random);
     /* A vehicle kind drawn by the weights; `Car` for an empty list. */
-    static ClientType ChooseVehicle(const std::vector<Pair<ClientType, int>>& weights,
+    static ClientType ChooseVehicle(const std::vector<foundation::Pair<ClientType, int>>& weights,
                                     platform::Random& random);
 
 private:

@@ -10,7 +10,7 @@ GamePref::GamePref(const RunData& runData) {
         levels.requestType = station.requestType;
         levels.currentLevel = 0;
         for (const UpgradeLevelData& level : station.upgradeLevelDataList) {
-            for (const Pair<UpgradeType, float>& yield : level.yields) {
+            for (const foundation::Pair<UpgradeType, float>& yield : level.yields) {
                 levels.upgradePrefList.emplace_back(yield.Key, 0);
             }
         }
@@ -65,7 +65,7 @@ std::optional<GamePref> GamePref::FromStoredText(const std::string& text, const 
         AppendMissingStations(record.handlerPrefDataList, defaults.handlerPrefDataList,
                               [](const HandlerPrefData& p) { return p.type; });
         AppendMissingStations(record.manufacturerCountPairs, defaults.manufacturerCountPairs,
-                              [](const Pair<RequestType, int>& p) { return p.Key; });
+                              [](const foundation::Pair<RequestType, int>& p) { return p.Key; });
         return record;
     } catch (const platform::Json::exception& e) {
         if (error != nullptr) {

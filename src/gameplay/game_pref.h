@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/game_types.h"
+#include "foundation/pair.h"
 #include "gameplay/gameplay_data.h"
-#include "gameplay/pair.h"
 #include "platform/json.h"
 
 namespace carlot::gameplay {
@@ -15,7 +15,7 @@ namespace carlot::gameplay {
 struct UpgradablePref {
     RequestType requestType = RequestType::None;
     /* Level reached per upgrade kind; kept and stored, read by nothing. */
-    std::vector<Pair<UpgradeType, int>> upgradePrefList;
+    std::vector<foundation::Pair<UpgradeType, int>> upgradePrefList;
     /* Index of the station's current upgrade level: the value the run reads. */
     int currentLevel = 0;
 };
@@ -25,7 +25,7 @@ struct HandlerPrefData {
     RequestType type = RequestType::None;
     int handlerCount = 0;
     /* Permanent multiplier per upgrade kind; an entry without multipliers has an empty list. */
-    std::vector<Pair<UpgradeType, float>> multiplierList;
+    std::vector<foundation::Pair<UpgradeType, float>> multiplierList;
 };
 
 /* The ids of the completed tasks. */
@@ -45,7 +45,7 @@ struct GamePref {
     float carSpeed = 5.0f;
     std::vector<UpgradablePref> upgradablePrefs;
     std::vector<HandlerPrefData> handlerPrefDataList;
-    std::vector<Pair<RequestType, int>> manufacturerCountPairs;
+    std::vector<foundation::Pair<RequestType, int>> manufacturerCountPairs;
     TaskPref taskPref;
     /* Client capacity: how many clients may be in the lot at once. */
     int clientCount = 1;

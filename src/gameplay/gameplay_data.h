@@ -6,8 +6,8 @@
 
 #include "foundation/game_types.h"
 #include "foundation/idle_number.h"
+#include "foundation/pair.h"
 #include "foundation/singletons.h"
-#include "gameplay/pair.h"
 #include "platform/json.h"
 
 namespace carlot::gameplay {
@@ -25,7 +25,7 @@ struct UpgradeLevelData {
     /* Price of the upgrade from this level to the next one. */
     foundation::IdleNumber cost;
     /* (DecreaseCooldown, service seconds), then (IncreasePrize, prize per service). */
-    std::vector<Pair<UpgradeType, float>> yields;
+    std::vector<foundation::Pair<UpgradeType, float>> yields;
     /* Bonuses of reaching this level; absent when the level has none. */
     std::optional<std::vector<EventUpgradeData>> eventUpgradeDataList;
 };

@@ -6,8 +6,8 @@
 #include <glm/vec2.hpp>
 
 #include "foundation/game_types.h"
+#include "foundation/pair.h"
 #include "gameplay/game_pref.h"
-#include "gameplay/pair.h"
 #include "platform/json.h"
 
 namespace carlot::gameplay {
@@ -28,7 +28,7 @@ struct RunAssetData {
     /* Camera start position. */
     float startPoint = 0.0f;
     /* Relative weights of the client vehicle kinds. */
-    std::vector<Pair<ClientType, int>> VehicleWeights;
+    std::vector<foundation::Pair<ClientType, int>> VehicleWeights;
 };
 
 void to_json(platform::Json& json, const RunAssetData& data);
@@ -39,8 +39,8 @@ void from_json(const platform::Json& json, RunAssetData& data);
 struct RunBaseSo {
     static constexpr const char* kAssetName = "runs/run_base.json";
 
-    std::vector<Pair<std::string, RunAssetData>> runDict;
-    std::vector<Pair<std::string, OuterRun>> outerRunDict;
+    std::vector<foundation::Pair<std::string, RunAssetData>> runDict;
+    std::vector<foundation::Pair<std::string, OuterRun>> outerRunDict;
 
     /* The asset of the first entry with that run id; nullptr (with an error) when none. */
     const RunAssetData* GetRun(const std::string& runId) const;

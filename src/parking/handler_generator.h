@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "clientsystem/generator.h"
-#include "gameplay/pair.h"
+#include "foundation/pair.h"
 #include "platform/scene.h"
 
 namespace carlot::clientsystem {
@@ -53,7 +53,7 @@ private:
     const HandlerPair* Entry(RequestType type) const;
     int* Counter(RequestType type);
 
-    std::vector<gameplay::Pair<RequestType, int>> counters;
+    std::vector<foundation::Pair<RequestType, int>> counters;
     platform::Notification<clientsystem::IGenerator<clientsystem::Handler>*, clientsystem::Handler*>
         _onGenerated;
 };

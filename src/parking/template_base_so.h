@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/game_types.h"
-#include "gameplay/pair.h"
+#include "foundation/pair.h"
 #include "platform/json.h"
 
 namespace carlot::platform {
@@ -30,7 +30,7 @@ struct TemplateBaseSo {
     /* Station workers; one is picked at random per new worker. */
     std::vector<std::string> manufacturerTemplates;
     /* Service icons of the request bubbles. */
-    std::vector<gameplay::Pair<RequestType, std::string>> handlerSprites;
+    std::vector<foundation::Pair<RequestType, std::string>> handlerSprites;
     /* Vehicle models by client type. Stored as a list in the vehicle configuration form, or
        as the name of a vehicle look file ("VehicleConfigFile") whose "configs" are read. */
     std::vector<std::shared_ptr<const vehicle_looks::VehicleConfig>> VehicleConfigs;

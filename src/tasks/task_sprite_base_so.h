@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/game_types.h"
+#include "foundation/pair.h"
 #include "foundation/singletons.h"
-#include "gameplay/pair.h"
 #include "platform/json.h"
 #include "tasks/task_visuals.h"
 
@@ -17,7 +17,7 @@ class TaskSpriteBaseSo : public foundation::AssetSingleton<TaskSpriteBaseSo> {
 public:
     static constexpr const char* kAssetName = "task_sprites.json";
 
-    std::vector<gameplay::Pair<RequestType, Sprite>> m_requestSprites;
+    std::vector<foundation::Pair<RequestType, Sprite>> m_requestSprites;
     Sprite CoinBag;
     Sprite AllCustomers;
     Sprite Income;

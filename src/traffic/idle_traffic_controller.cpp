@@ -12,7 +12,7 @@
 namespace carlot::traffic {
 
 std::shared_ptr<const vehicle_looks::VehicleConfig> ChooseWeightedConfig(
-    const std::vector<gameplay::Pair<ClientType, int>>& weights,
+    const std::vector<foundation::Pair<ClientType, int>>& weights,
     const std::vector<std::shared_ptr<const vehicle_looks::VehicleConfig>>& configs,
     platform::Random& random) {
     int total = 0;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/game_types.h"
-#include "gameplay/pair.h"
+#include "foundation/pair.h"
 #include "traffic/base_traffic_controller.h"
 
 namespace carlot::platform {
@@ -33,7 +33,7 @@ protected:
    the pair it falls in names the kind, whose first config (of exactly that kind) is the
    result. None when the weights total 0 or the kind has no config. */
 std::shared_ptr<const vehicle_looks::VehicleConfig> ChooseWeightedConfig(
-    const std::vector<gameplay::Pair<ClientType, int>>& weights,
+    const std::vector<foundation::Pair<ClientType, int>>& weights,
     const std::vector<std::shared_ptr<const vehicle_looks::VehicleConfig>>& configs,
     platform::Random& random);
 

@@ -4,12 +4,12 @@
 #include "camera/camera_rig.h"
 #include "camera/camera_view_controller.h"
 #include "economy/economy_ui.h"
+#include "game/game_scene.h"
 #include "platform/headless_driver.h"
 #include "platform/remote_settings.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_system.h"
 #include "remote/remote_config_manager.h"
-#include "services/game_scene.h"
 
 /* The idle camera scroll, its view queries and its visible width, driven through the pointer
    the front-ends feed. */
@@ -27,8 +27,8 @@ struct FakeInterface final : economy::IPointerOverInterface {
 class CameraTest : public ::testing::Test {
 protected:
     explicit CameraTest(glm::ivec2 screenSize = {1080, 1920}, float scrollSpeed = 0.0f) {
-        services::ResetProgramState();
-        services::InstallHeadlessServices(scene, {});
+        game::ResetProgramState();
+        game::InstallHeadlessServices(scene, {});
         if (scrollSpeed > 0.0f) {
             scene.Services().Own<platform::IRemoteSettingsProvider>(
                 std::make_unique<platform::JsonRemoteSettings>(platform::Json::object(
@@ -42,7 +42,7 @@ protected:
         controller->OnCameraMoved.Add(ListenerKey(), [this]() { ++moves; });
         driver.RunFrames(1);
     }
-    ~CameraTest() override { services::ResetProgramState(); }
+    ~CameraTest() override { game::ResetProgramState(); }
 
     static platform::ListenerKey ListenerKey() { return platform::ListenerKey{nullptr, 1}; }
 

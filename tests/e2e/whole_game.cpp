@@ -4,18 +4,18 @@
 
 namespace carlot::test {
 
-WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, services::Policy policy)
+WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, game::Policy policy)
     : driver({seed, 1.0f / 30.0f}), player(policy) {
-    services::ResetProgramState();
-    services::HeadlessServiceSettings settings;
+    game::ResetProgramState();
+    game::HeadlessServiceSettings settings;
     settings.store = store;
-    headless = services::InstallHeadlessServices(driver.GetScene(), settings);
-    driver.Load(services::BuildGameScene);
+    headless = game::InstallHeadlessServices(driver.GetScene(), settings);
+    driver.Load(game::BuildGameScene);
     driver.RunFrames(1);
 }
 
 WholeGame::~WholeGame() {
-    services::ResetProgramState();
+    game::ResetProgramState();
 }
 
 bool WholeGame::PlayUntil(double maxSeconds, const std::function<bool()>& done) {

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "game/autoplayer.h"
+#include "game/game_invariants.h"
+#include "game/game_scene.h"
 #include "platform/headless_driver.h"
-#include "services/autoplayer.h"
-#include "services/game_invariants.h"
-#include "services/game_scene.h"
 
 namespace carlot::test {
 
@@ -14,7 +14,7 @@ namespace carlot::test {
 class WholeGame {
 public:
     explicit WholeGame(uint64_t seed, platform::IPreferenceStore* store = nullptr,
-                       services::Policy policy = services::Policy::Greedy);
+                       game::Policy policy = game::Policy::Greedy);
     ~WholeGame();
     WholeGame(const WholeGame&) = delete;
     WholeGame& operator=(const WholeGame&) = delete;
@@ -29,9 +29,9 @@ public:
     double Seconds() { return Scene().GetTime().unscaledTime; }
 
     platform::HeadlessDriver driver;
-    services::HeadlessServices headless;
-    services::Autoplayer player;
-    services::GameInvariants invariants;
+    game::HeadlessServices headless;
+    game::Autoplayer player;
+    game::GameInvariants invariants;
 };
 
 }  // namespace carlot::test

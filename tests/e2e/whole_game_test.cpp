@@ -135,7 +135,7 @@ TEST(WholeGameTest, SameSeedPlaysTheSameGame) {
 }
 
 TEST(WholeGameTest, IdlePolicyOnlyCollectsAndNeverBuys) {
-    WholeGame game(5, nullptr, services::Policy::Idle);
+    WholeGame game(5, nullptr, game::Policy::Idle);
     game.PlayUntil(3 * 60.0);
     EXPECT_EQ(game.player.Stats().upgrades, 0);
     EXPECT_EQ(game.player.Stats().unlocks, 0);

@@ -150,7 +150,8 @@ TEST_F(ClientSelectorTest, VehicleKindsFollowTheRunsWeights) {
               ClientType::Van);
 
     // (Car, 0), (Van, 5): a draw of 0 reaches Car's running sum 0, so Car comes 1 time in 5.
-    const std::vector<Pair<ClientType, int>> weights{{ClientType::Car, 0}, {ClientType::Van, 5}};
+    const std::vector<foundation::Pair<ClientType, int>> weights{{ClientType::Car, 0},
+                                                                 {ClientType::Van, 5}};
     int cars = 0;
     const int draws = 5000;
     for (int i = 0; i < draws; ++i) {

@@ -45,13 +45,14 @@ TEST(GamePrefTest, DefaultRecordListsEveryStationInTableOrder) {
         EXPECT_EQ(pref.upgradablePrefs[i].currentLevel, 0);
         EXPECT_EQ(pref.handlerPrefDataList[i].type, order[i]);
         EXPECT_EQ(pref.handlerPrefDataList[i].handlerCount, 0);
-        const std::vector<Pair<UpgradeType, float>> multipliers{
+        const std::vector<foundation::Pair<UpgradeType, float>> multipliers{
             {UpgradeType::IncreasePrize, 1.0f}, {UpgradeType::DecreaseCooldown, 1.0f}};
         EXPECT_EQ(pref.handlerPrefDataList[i].multiplierList, multipliers);
-        EXPECT_EQ(pref.manufacturerCountPairs[i], (Pair<RequestType, int>{order[i], 0}));
+        EXPECT_EQ(pref.manufacturerCountPairs[i],
+                  (foundation::Pair<RequestType, int>{order[i], 0}));
     }
     // Three levels of two yields: six pairs, kinds repeating in yield order, all at 0.
-    const std::vector<Pair<UpgradeType, int>> levels{
+    const std::vector<foundation::Pair<UpgradeType, int>> levels{
         {UpgradeType::DecreaseCooldown, 0}, {UpgradeType::IncreasePrize, 0},
         {UpgradeType::DecreaseCooldown, 0}, {UpgradeType::IncreasePrize, 0},
         {UpgradeType::DecreaseCooldown, 0}, {UpgradeType::IncreasePrize, 0}};

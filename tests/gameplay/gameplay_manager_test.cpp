@@ -9,11 +9,11 @@
 #include "foundation/delayed_action_runner.h"
 #include "foundation/event_system_manager.h"
 #include "foundation/mero_pref_adapter.h"
+#include "game/lot_templates.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "gameplay/run_asset_data.h"
 #include "gameplay/runtime_upgradable_data.h"
-#include "parking/lot_templates.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/memory_preference_store.h"
@@ -76,7 +76,7 @@ protected:
         scene->Services().Set<platform::Resources>(&resources);
         scene->Services().Set<clientsystem::IWallet>(&wallet);
         scene->Services().Set<platform::IAnalyticsService>(&analytics);
-        parking::LotTemplateOptions options;
+        game::LotTemplateOptions options;
         options.addClientGenerator = [](platform::GameObject& root,
                                         const parking::LotLayout& layout) {
             auto* clients = root.AddComponent<test::InstantClientGenerator>();
@@ -85,7 +85,7 @@ protected:
             clients->exit = layout.clientExitPoint.position;
             return clients;
         };
-        parking::RegisterLotTemplates(*scene, resources, options);
+        game::RegisterLotTemplates(*scene, resources, options);
         scene->CreateObject("runner")->AddComponent<foundation::DelayedActionRunner>();
         scene->CreateObject("screens")->AddComponent<ui::UiManager>();
         manager = scene->CreateObject("gameplay")->AddComponent<GameplayManager>();
@@ -287,9 +287,10 @@ TEST_F(GameplayManagerTest, LevelsAndMultipliersFollowTheirRules) {
     manager->SetUpgradablePref(first, UpgradeType::MultiplyYield, 4);
     const UpgradablePref* levels = manager->GetUpgradablePref(first);
     EXPECT_EQ(levels->currentLevel, 4);
-    EXPECT_EQ(levels->upgradePrefList[1], (Pair<UpgradeType, int>{UpgradeType::IncreasePrize, 3}));
+    EXPECT_EQ(levels->upgradePrefList[1],
+              (foundation::Pair<UpgradeType, int>{UpgradeType::IncreasePrize, 3}));
     EXPECT_EQ(levels->upgradePrefList.back(),
-              (Pair<UpgradeType, int>{UpgradeType::MultiplyYield, 0}));
+              (foundation::Pair<UpgradeType, int>{UpgradeType::MultiplyYield, 0}));
 
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, first), 1.0f);
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::MultiplyCarSpeed, first), 1.0f);
@@ -316,7 +317,7 @@ TEST_F(GameplayManagerTest, LevelsAndMultipliersFollowTheirRules) {
     // A new kind is appended to the list.
     manager->SetPermanentMultiplier(UpgradeType::MultiplyYield, first, 3.0f);
     EXPECT_EQ(manager->GetGamePref().handlerPrefDataList[0].multiplierList.back(),
-              (Pair<UpgradeType, float>{UpgradeType::MultiplyYield, 3.0f}));
+              (foundation::Pair<UpgradeType, float>{UpgradeType::MultiplyYield, 3.0f}));
 }
 
 TEST_F(GameplayManagerTest, ADamagedRecordIsKeptAsideAndTheRunStartsFromTheDefault) {

@@ -5,7 +5,7 @@
 #include "clientsystem/request.h"
 #include "foundation/delayed_action_runner.h"
 #include "foundation/event_system_manager.h"
-#include "parking/lot_templates.h"
+#include "game/lot_templates.h"
 #include "parking/request_receiver.h"
 #include "parking/simple_agent.h"
 #include "platform/headless_driver.h"
@@ -27,7 +27,7 @@ public:
         context.workerSpeed = speed;
         scene.Services().Set<clientsystem::IGameContext>(&context);
         scene.CreateObject("delayed")->AddComponent<foundation::DelayedActionRunner>();
-        parking::RegisterActorTemplates(scene);
+        game::RegisterActorTemplates(scene);
         if (walkable) {
             std::string error;
             auto area = platform::NavigationArea::FromJson(
@@ -174,7 +174,7 @@ TEST(SimpleAgentTest, AStuckWalkerGlidesToItsTargetAfterABoundedTime) {
 TEST(RequestReceiverTest, TakesTheOrderAtTheDoorThenFacesTheWayItCame) {
     WalkScene world;
     platform::GameObject* object =
-        world.scene.Instantiate(parking::kReceiverTemplate, nullptr, glm::vec3(-5, 0, 5));
+        world.scene.Instantiate(game::kReceiverTemplate, nullptr, glm::vec3(-5, 0, 5));
     auto* receiver = object->GetComponent<parking::RequestReceiver>();
     platform::GameObject* clientObject = world.scene.CreateObject("client");
     clientObject->SetPosition(glm::vec3(5.0f, 0.0f, 5.0f));
@@ -213,8 +213,8 @@ TEST(RequestReceiverTest, TakesTheOrderAtTheDoorThenFacesTheWayItCame) {
 
 TEST(RequestReceiverTest, FreeReceiverShowsItsIndicatorAndAnnouncesItself) {
     WalkScene world;
-    auto* receiver = world.scene.Instantiate(parking::kReceiverTemplate)
-                         ->GetComponent<parking::RequestReceiver>();
+    auto* receiver =
+        world.scene.Instantiate(game::kReceiverTemplate)->GetComponent<parking::RequestReceiver>();
     platform::Object owner;
     int freed = 0;
     receiver->OnFree().Add(&owner, [&](clientsystem::IWorker* w) {

@@ -2,8 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/lot_templates.h"
 #include "parking/driver.h"
-#include "parking/lot_templates.h"
 #include "parking/vehicle.h"
 #include "parking/vehicle_client.h"
 #include "platform/headless_driver.h"
@@ -18,7 +18,7 @@ TEST(VehicleClientTest, DriverTakesItsSeatHiddenExceptOnAMotorcycle) {
         SCOPED_TRACE(std::string(EnumName(kind)));
         platform::HeadlessDriver driver;
         platform::Scene& scene = driver.GetScene();
-        RegisterActorTemplates(scene);
+        game::RegisterActorTemplates(scene);
         platform::GameObject* car = scene.CreateObject("car");
         car->SetPosition(glm::vec3(3.0f, 0.0f, 4.0f));
         car->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -30,7 +30,7 @@ TEST(VehicleClientTest, DriverTakesItsSeatHiddenExceptOnAMotorcycle) {
             vehicle->Init(config);
         }
         platform::GameObject* figure =
-            scene.Instantiate(kClientTemplate, nullptr, car->GetPosition());
+            scene.Instantiate(game::kClientTemplate, nullptr, car->GetPosition());
         auto* client = figure->GetComponent<VehicleClient>();
         client->Init(vehicle, RequestType::Gas, glm::vec3(0.0f), glm::vec3(0, 0, 50),
                      glm::vec3(0, 0, 1));

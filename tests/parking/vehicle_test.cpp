@@ -9,10 +9,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/vehicle_templates.h"
 #include "parking/car_juice_animation_controller.h"
 #include "parking/vehicle_animation_controller.h"
 #include "parking/vehicle_exhaust_controller.h"
-#include "parking/vehicle_templates.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -422,8 +422,8 @@ vehicle_looks::VehicleConfig TestConfig() {
 }
 
 TEST_F(VehicleTest, InitReplacesTheModelAndPaintsItInAColourOfItsKind) {
-    ASSERT_TRUE(RegisterVehicleTemplates(world.scene, Looks(), "looks"));
-    platform::GameObject* body = world.scene.Instantiate(kVehicleTemplate, world.run);
+    ASSERT_TRUE(game::RegisterVehicleTemplates(world.scene, Looks(), "looks"));
+    platform::GameObject* body = world.scene.Instantiate(game::kVehicleTemplate, world.run);
     Vehicle* car = body->GetComponent<Vehicle>();
     ASSERT_NE(car, nullptr);
     EXPECT_FLOAT_EQ(car->carLength, 3.0f);

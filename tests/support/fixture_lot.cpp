@@ -3,10 +3,10 @@
 #include "foundation/delayed_action_runner.h"
 #include "foundation/event_system_manager.h"
 #include "foundation/singletons.h"
+#include "game/lot_templates.h"
+#include "game/vehicle_templates.h"
 #include "parking/client_with_car_generator.h"
 #include "parking/handler_generator.h"
-#include "parking/lot_templates.h"
-#include "parking/vehicle_templates.h"
 #include "platform/log.h"
 #include "support/fixture_roads.h"
 #include "vehicle_looks/vehicle_config.h"
@@ -273,27 +273,27 @@ FixtureLot::FixtureLot(FixtureLotPlan fixtureSpec)
     scene.Services().Set<clientsystem::IWallet>(&wallet);
     scene.Services().Set<clientsystem::IGameContext>(&context);
     auto templates = std::make_unique<parking::TemplateBaseSo>();
-    templates->middlemanTemplates = {parking::kReceiverTemplate};
-    templates->manufacturerTemplates = {parking::kManufacturerTemplate};
-    templates->clientTemplates = {parking::kClientTemplate};
-    templates->unlockBox = parking::kUnlockBoxTemplate;
+    templates->middlemanTemplates = {game::kReceiverTemplate};
+    templates->manufacturerTemplates = {game::kManufacturerTemplate};
+    templates->clientTemplates = {game::kClientTemplate};
+    templates->unlockBox = game::kUnlockBoxTemplate;
     templates->managerMesh = "manager_body";
     templates->managerMeshHat = "manager_hat";
     scene.Services().Own<parking::TemplateBaseSo>(std::move(templates));
     scene.CreateObject("delayed_actions")->AddComponent<foundation::DelayedActionRunner>();
 
     layout = plan.layout ? *plan.layout : MakeLayout(plan);
-    parking::RegisterActorTemplates(scene);
-    parking::LotTemplateOptions options;
+    game::RegisterActorTemplates(scene);
+    game::LotTemplateOptions options;
     options.loadRoads = false;
     if (plan.realVehicles) {
         const platform::Resources& resources = foundation::DataAssetResources();
-        parking::RegisterVehicleTemplates(scene, resources);
+        game::RegisterVehicleTemplates(scene, resources);
         auto* list = scene.GetService<parking::TemplateBaseSo>();
-        list->VehicleTemplate = parking::kVehicleTemplate;
+        list->VehicleTemplate = game::kVehicleTemplate;
         std::string error;
         if (auto configs =
-                vehicle_looks::LoadVehicleConfigs(resources, parking::kVehicleLookFile, error)) {
+                vehicle_looks::LoadVehicleConfigs(resources, game::kVehicleLookFile, error)) {
             for (auto& config : *configs) {
                 list->VehicleConfigs.push_back(
                     std::make_shared<const vehicle_looks::VehicleConfig>(std::move(config)));
@@ -320,7 +320,7 @@ FixtureLot::FixtureLot(FixtureLotPlan fixtureSpec)
         clients = generator;
         return generator;
     };
-    parking::RegisterRunTemplate(scene, layout, options, "fixture_run");
+    game::RegisterRunTemplate(scene, layout, options, "fixture_run");
 
     prefs.runData = MakeRunData(plan);
     prefs.asset.levelTemplate = "fixture_run";

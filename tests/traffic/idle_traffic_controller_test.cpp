@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/vehicle_templates.h"
 #include "gameplay/run.h"
 #include "parking/template_base_so.h"
 #include "parking/vehicle.h"
-#include "parking/vehicle_templates.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "support/fixture_roads.h"
@@ -37,7 +37,7 @@ TEST(ChooseWeightedConfigTest, TheRandomNumberFallsIntoOneWeightAndItsKindsFirst
     ConfigList configs = {Config(ClientType::Car, "car_a"), Config(ClientType::Van, "van"),
                           Config(ClientType::Car, "car_b"),
                           Config(ClientType::Car | ClientType::Suv, "mixed")};
-    using Weights = std::vector<gameplay::Pair<ClientType, int>>;
+    using Weights = std::vector<foundation::Pair<ClientType, int>>;
     platform::Random random(3);
     std::map<std::string, int> picks;
     for (int i = 0; i < 2000; ++i) {
@@ -61,11 +61,11 @@ TEST(ChooseWeightedConfigTest, TheRandomNumberFallsIntoOneWeightAndItsKindsFirst
 class IdleTrafficTest : public ::testing::Test {
 protected:
     IdleTrafficTest() : world(Network()) {
-        templates.VehicleTemplate = parking::kVehicleTemplate;
+        templates.VehicleTemplate = game::kVehicleTemplate;
         templates.VehicleConfigs = {Config(ClientType::Car, "model_tiny"),
                                     Config(ClientType::Van, "model_tiny")};
         world.scene.Services().Set<parking::TemplateBaseSo>(&templates);
-        EXPECT_TRUE(parking::RegisterVehicleTemplates(
+        EXPECT_TRUE(game::RegisterVehicleTemplates(
             world.scene, platform::Json::parse(R"({"vehicle": {}, "models": [{"name": "model_tiny",
                 "parts": [{"part": "Car"}]}]})"),
             "looks"));

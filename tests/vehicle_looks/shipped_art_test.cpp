@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
+#include "game/vehicle_templates.h"
 #include "parking/station_base_so.h"
-#include "parking/vehicle_templates.h"
 #include "platform/render/renderer.h"
 #include "platform/resources.h"
 #include "vehicle_looks/paint_color_pair.h"
@@ -31,7 +31,7 @@ struct ShippedArt {
 TEST(ShippedArtTest, EveryMeshOfEveryVehicleColourIsMadeByAModel) {
     ShippedArt art;
     std::string error;
-    auto configs = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+    auto configs = LoadVehicleConfigs(Data(), game::kVehicleLookFile, error);
     ASSERT_TRUE(configs) << error;
     int meshes = 0;
     for (const VehicleConfig& config : *configs) {
@@ -52,7 +52,7 @@ TEST(ShippedArtTest, EveryMeshOfEveryVehicleColourIsMadeByAModel) {
 TEST(ShippedArtTest, VehiclePartsTurnAboutThePlacesTheirObjectsHave) {
     ShippedArt art;
     std::string error;
-    auto looks = Data().LoadJson(parking::kVehicleLookFile, &error);
+    auto looks = Data().LoadJson(game::kVehicleLookFile, &error);
     ASSERT_TRUE(looks) << error;
     for (const auto& model : looks->at("models")) {
         const std::string name = model.at("name").get<std::string>().substr(6);  // "model_"

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
+#include "game/vehicle_templates.h"
 #include "gameplay/run_asset_data.h"
 #include "parking/vehicle.h"
-#include "parking/vehicle_templates.h"
 #include "platform/resources.h"
 #include "support/fixture_roads.h"
 #include "vehicle_looks/car_part_controller.h"
@@ -25,16 +25,16 @@ platform::Resources& Data() {
 
 platform::Json Looks() {
     std::string error;
-    auto looks = Data().LoadJson(parking::kVehicleLookFile, &error);
+    auto looks = Data().LoadJson(game::kVehicleLookFile, &error);
     EXPECT_TRUE(looks) << error;
     return looks ? *looks : platform::Json::object();
 }
 
 TEST(ShippedLooksTest, EveryPartOfEveryModelHasMeshesForEveryColourOfItsKind) {
     platform::Json looks = Looks();
-    EXPECT_EQ(parking::ValidateVehicleLooks(looks, parking::kVehicleLookFile), "");
+    EXPECT_EQ(game::ValidateVehicleLooks(looks, game::kVehicleLookFile), "");
     std::string error;
-    auto configs = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+    auto configs = LoadVehicleConfigs(Data(), game::kVehicleLookFile, error);
     ASSERT_TRUE(configs) << error;
     std::map<std::string, platform::Json> models;
     for (const auto& model : looks.at("models")) {
@@ -61,7 +61,7 @@ TEST(ShippedLooksTest, EveryPartOfEveryModelHasMeshesForEveryColourOfItsKind) {
 
 TEST(ShippedLooksTest, EveryVehicleKindARunWeighsHasALookOfExactlyThatKind) {
     std::string error;
-    auto configs = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+    auto configs = LoadVehicleConfigs(Data(), game::kVehicleLookFile, error);
     ASSERT_TRUE(configs) << error;
     auto table = Data().LoadJson(gameplay::RunBaseSo::kAssetName, &error);
     ASSERT_TRUE(table) << error;
@@ -80,13 +80,12 @@ TEST(ShippedLooksTest, EveryVehicleKindARunWeighsHasALookOfExactlyThatKind) {
 
 TEST(ShippedLooksTest, EveryModelBuildsAVehicleThatCanBePaintedAndVisited) {
     test::TrafficWorld world{traffic::RoadNetwork{}};
-    ASSERT_TRUE(parking::RegisterVehicleTemplates(world.scene, Data()));
+    ASSERT_TRUE(game::RegisterVehicleTemplates(world.scene, Data()));
     std::string error;
-    auto configs = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+    auto configs = LoadVehicleConfigs(Data(), game::kVehicleLookFile, error);
     ASSERT_TRUE(configs) << error;
     for (const VehicleConfig& config : *configs) {
-        platform::GameObject* object =
-            world.scene.Instantiate(parking::kVehicleTemplate, world.run);
+        platform::GameObject* object = world.scene.Instantiate(game::kVehicleTemplate, world.run);
         auto* vehicle = object->GetComponent<parking::Vehicle>();
         ASSERT_NE(vehicle, nullptr);
         vehicle->Init(config);

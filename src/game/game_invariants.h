@@ -15,7 +15,7 @@ namespace carlot::parking {
 class Vehicle;
 }
 
-namespace carlot::services {
+namespace carlot::game {
 
 /* What must hold while the game runs, checked once per simulated second: balances are never
    negative or not-a-number; the lot never holds more clients than its capacity; no request
@@ -47,4 +47,4 @@ private:
     std::map<const clientsystem::IRequest*, std::pair<int, double>> _requestSince;
 };
 
-}  // namespace carlot::services
+}  // namespace carlot::game

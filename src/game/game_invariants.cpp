@@ -1,4 +1,4 @@
-#include "services/game_invariants.h"
+#include "game/game_invariants.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "parking/vehicle.h"
 #include "platform/scene.h"
 
-namespace carlot::services {
+namespace carlot::game {
 
 void GameInvariants::Fail(const std::string& what) {
     if (_failures++ == 0) {
@@ -80,4 +80,4 @@ void GameInvariants::Check(platform::Scene& scene) {
     _standing.swap(standing);
 }
 
-}  // namespace carlot::services
+}  // namespace carlot::game

@@ -15,7 +15,7 @@ namespace carlot::clientsystem {
 class IClientGenerator;
 }
 
-namespace carlot::parking {
+namespace carlot::game {
 
 /* Names of the lot actors' templates in the scene's registry. */
 inline constexpr const char* kClientTemplate = "lot_client";
@@ -29,7 +29,7 @@ struct LotTemplateOptions {
     /* Adds the client generator to a run's root object. Empty: the vehicle client generator
        (ClientWithCarGenerator) wired to the layout's spawn, queue and exit points. */
     std::function<clientsystem::IClientGenerator*(platform::GameObject& root,
-                                                  const LotLayout& layout)>
+                                                  const parking::LotLayout& layout)>
         addClientGenerator;
     /* Loads the run's road network ("runs/<runId>/roads.json" of the data folder) into the
        traffic manager on the run object. Off: the traffic manager starts without ways. */
@@ -49,7 +49,7 @@ std::string RoadsName(const std::string& runId);
    four generators and the run's traffic manager, the layout's points, one lot area per station with
    its slots (parking places for Park), and the walkable surface, which the template registers in
    the scene's services when it is built. */
-void RegisterRunTemplate(platform::Scene& scene, const LotLayout& layout,
+void RegisterRunTemplate(platform::Scene& scene, const parking::LotLayout& layout,
                          const LotTemplateOptions& options = {},
                          const std::string& templateName = "");
 /* The actor templates plus the level template of every run of the run asset table (under its
@@ -58,4 +58,4 @@ void RegisterRunTemplate(platform::Scene& scene, const LotLayout& layout,
 int RegisterLotTemplates(platform::Scene& scene, const platform::Resources& resources,
                          const LotTemplateOptions& options = {});
 
-}  // namespace carlot::parking
+}  // namespace carlot::game

@@ -1,4 +1,4 @@
-#include "services/game_scene.h"
+#include "game/game_scene.h"
 
 #include "camera/camera_rig.h"
 #include "economy/ad_utility.h"
@@ -10,10 +10,10 @@
 #include "foundation/event_system_manager.h"
 #include "foundation/game_stats.h"
 #include "foundation/mero_pref_adapter.h"
+#include "game/lot_templates.h"
+#include "game/vehicle_templates.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_manager.h"
-#include "parking/lot_templates.h"
-#include "parking/vehicle_templates.h"
 #include "platform/analytics.h"
 #include "platform/audio_device.h"
 #include "platform/clipboard.h"
@@ -32,7 +32,10 @@
 #include "services/time_manager.h"
 #include "ui/ui_manager.h"
 
-namespace carlot::services {
+namespace carlot::game {
+
+using services::InstallSoundAndHaptics;
+using services::TimeManager;
 
 HeadlessServices InstallHeadlessServices(platform::Scene& scene,
                                          const HeadlessServiceSettings& settings) {
@@ -101,8 +104,8 @@ void BuildGameScene(platform::Scene& scene) {
     }
 
     // Templates first: the services below instantiate from them as they start.
-    parking::RegisterVehicleTemplates(scene, *resources);
-    parking::RegisterLotTemplates(scene, *resources);
+    game::RegisterVehicleTemplates(scene, *resources);
+    game::RegisterLotTemplates(scene, *resources);
     economy::TipCoin::RegisterTemplate(scene.Templates());
     InstallSoundAndHaptics(scene);
 
@@ -126,4 +129,4 @@ void BuildGameScene(platform::Scene& scene) {
     game->AddComponent<gameplay::App>();
 }
 
-}  // namespace carlot::services
+}  // namespace carlot::game

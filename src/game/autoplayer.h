@@ -10,7 +10,7 @@ namespace carlot::platform {
 class Scene;
 }
 
-namespace carlot::services {
+namespace carlot::game {
 
 /* How the autoplayer plays: `Idle` only collects what lies on the lot (tip coins, gift boxes,
    investors); `Greedy` also buys the cheapest affordable unlock, upgrade or task, claims the
@@ -61,4 +61,4 @@ private:
     std::string _switchNote;
 };
 
-}  // namespace carlot::services
+}  // namespace carlot::game

@@ -1,4 +1,4 @@
-#include "parking/lot_templates.h"
+#include "game/lot_templates.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +31,30 @@
 #include "traffic/idle_traffic_controller.h"
 #include "traffic/traffic_manager.h"
 
-namespace carlot::parking {
+namespace carlot::game {
+
+using parking::HandlerPair;
+
+using parking::BoxMaterial;
+using parking::ClickListener;
+using parking::ClientWithCarGenerator;
+using parking::Driver;
+using parking::GenericHandler;
+using parking::HandlerBox;
+using parking::HandlerGenerator;
+using parking::LoadLotLayout;
+using parking::LotLayout;
+using parking::LotSlot;
+using parking::LotStation;
+using parking::LotVisualUpdater;
+using parking::Manufacturer;
+using parking::ManufacturerGenerator;
+using parking::MiddlemanGenerator;
+using parking::ParkHandler;
+using parking::RequestReceiver;
+using parking::SimpleAgent;
+using parking::UnitVisualUpdater;
+using parking::VehicleClient;
 
 namespace {
 
@@ -296,4 +319,4 @@ int RegisterLotTemplates(platform::Scene& scene, const platform::Resources& reso
     return registered;
 }
 
-}  // namespace carlot::parking
+}  // namespace carlot::game

@@ -18,7 +18,7 @@ class HeadlessPublisher;
 class Resources;
 }  // namespace carlot::platform
 
-namespace carlot::services {
+namespace carlot::game {
 
 /* What a headless game (tests, the simulator) runs on. */
 struct HeadlessServiceSettings {
@@ -66,4 +66,4 @@ void ResetProgramState();
    as the scene's entry point, so "reload the first scene" builds it again. */
 void BuildGameScene(platform::Scene& scene);
 
-}  // namespace carlot::services
+}  // namespace carlot::game

@@ -10,7 +10,7 @@ class Scene;
 class Resources;
 }  // namespace carlot::platform
 
-namespace carlot::parking {
+namespace carlot::game {
 
 /* The template every vehicle is an instance of (TemplateBaseSo's VehicleTemplate). */
 inline constexpr const char* kVehicleTemplate = "vehicle";
@@ -48,4 +48,4 @@ bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Json& look
 bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Resources& resources,
                               const std::string& name = kVehicleLookFile);
 
-}  // namespace carlot::parking
+}  // namespace carlot::game

@@ -4,7 +4,7 @@
 
 #include "platform/json.h"
 
-namespace carlot::gameplay {
+namespace carlot::foundation {
 
 /* A plain key and value, used by the lists of the game data and the progress record. Stored as
    {"Key": ..., "Value": ...}; enumerations as their integer values. */
@@ -33,4 +33,4 @@ void from_json(const platform::Json& json, Pair<K, V>& pair) {
     pair.Value = json.value("Value", defaults.Value);
 }
 
-}  // namespace carlot::gameplay
+}  // namespace carlot::foundation

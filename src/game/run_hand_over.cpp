@@ -1,4 +1,4 @@
-#include "gameplay/run_hand_over.h"
+#include "game/run_hand_over.h"
 
 #include "economy/currency_manager.h"
 #include "gameplay/game_manager.h"
@@ -7,7 +7,12 @@
 #include "platform/analytics.h"
 #include "platform/scene.h"
 
-namespace carlot::gameplay {
+namespace carlot::game {
+
+using gameplay::GameManager;
+using gameplay::GameplayManager;
+using gameplay::MeroGameManager;
+using gameplay::RunData;
 
 bool CanTravelToNextRun() {
     GameplayManager* gameplay = GameplayManager::TryInstance();
@@ -38,4 +43,4 @@ bool HandOverCompletedRun(platform::Scene& scene) {
     return true;
 }
 
-}  // namespace carlot::gameplay
+}  // namespace carlot::game

@@ -1,4 +1,4 @@
-#include "parking/vehicle_templates.h"
+#include "game/vehicle_templates.h"
 
 #include <set>
 
@@ -19,7 +19,14 @@
 #include "vehicle_looks/vehicle_part_locator.h"
 #include "vehicle_looks/vehicle_wheel_controller.h"
 
-namespace carlot::parking {
+namespace carlot::game {
+
+using parking::CarJuiceAnimationController;
+using parking::Vehicle;
+using parking::VehicleAnimationController;
+using parking::VehicleColorRandomizer;
+using parking::VehicleExhaustController;
+using parking::VehicleVfxController;
 namespace {
 
 glm::vec3 Vec3(const platform::Json& data, const char* key, glm::vec3 fallback) {
@@ -235,4 +242,4 @@ bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Resources&
     return RegisterVehicleTemplates(scene, *looks, name);
 }
 
-}  // namespace carlot::parking
+}  // namespace carlot::game

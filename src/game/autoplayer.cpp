@@ -1,19 +1,19 @@
-#include "services/autoplayer.h"
+#include "game/autoplayer.h"
 
 #include "clientsystem/handler_factory.h"
 #include "economy/ad_utility.h"
 #include "economy/currency_manager.h"
 #include "economy/profit_manager.h"
 #include "economy/tip_coin.h"
+#include "game/run_hand_over.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
-#include "gameplay/run_hand_over.h"
 #include "gameplay/runtime_upgradable_data.h"
 #include "parking/click_listener.h"
 #include "platform/scene.h"
 #include "tasks/task_manager.h"
 
-namespace carlot::services {
+namespace carlot::game {
 
 void Autoplayer::Act(platform::Scene& scene) {
     Collect(scene);
@@ -25,9 +25,9 @@ void Autoplayer::Act(platform::Scene& scene) {
     for (int i = 0; i < 8 && BuyCheapest(); ++i) {
     }
     auto* gameplay = gameplay::GameplayManager::TryInstance();
-    if (gameplay != nullptr && gameplay::CanTravelToNextRun()) {
+    if (gameplay != nullptr && game::CanTravelToNextRun()) {
         const std::string from = gameplay->GetRunId();
-        if (gameplay::HandOverCompletedRun(scene)) {
+        if (game::HandOverCompletedRun(scene)) {
             ++_stats.runSwitches;
             _switchNote = from;
         }
@@ -77,8 +77,7 @@ void Autoplayer::ClaimBooster() {
 
 bool Autoplayer::CanBuyAnything() const {
     auto* gameplay = gameplay::GameplayManager::TryInstance();
-    return gameplay != nullptr &&
-           (CheapestAffordable().has_value() || gameplay::CanTravelToNextRun());
+    return gameplay != nullptr && (CheapestAffordable().has_value() || game::CanTravelToNextRun());
 }
 
 std::optional<Autoplayer::Purchase> Autoplayer::CheapestAffordable() const {
@@ -140,4 +139,4 @@ bool Autoplayer::BuyCheapest() {
     return true;
 }
 
-}  // namespace carlot::services
+}  // namespace carlot::game
