@@ -1,0 +1,73 @@
+# Run by the `layering` test: cmake -DSOURCE_DIR=<repo> -DLAYERS=<folders bottom to top> -P ...
+# Every file of src/<folder>/ may include its own folder and the folders listed before it, never
+# one listed after it. Upward includes still waiting for their seam are listed, one
+# "<file> -> <included path>" a line, in cmake/layering_pending.txt; a listed include that is
+# gone fails too, so the list only shrinks.
+cmake_minimum_required(VERSION 3.25)
+
+set(rank 0)
+foreach(folder IN LISTS LAYERS)
+  set(rank_${folder} ${rank})
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+# The layer folder of a path below src/ ("traffic/route.h" -> traffic, "platform/ui/x.h" ->
+# platform); empty when its first part names no layer.
+function(folder_of path out)
+  string(REGEX MATCH "^[^/]+" first "${path}")
+  if(DEFINED rank_${first})
+    set(${out} ${first} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(pending)
+if(EXISTS ${SOURCE_DIR}/cmake/layering_pending.txt)
+  file(STRINGS ${SOURCE_DIR}/cmake/layering_pending.txt pending REGEX "^[^#]")
+endif()
+set(seen_pending)
+set(faults)
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+list(SORT files)
+foreach(file IN LISTS files)
+  folder_of("${file}" own)
+  if(own STREQUAL "")
+    string(REGEX MATCH "^[^/]+" first "${file}")
+    list(APPEND faults "src/${file}: src/${first} is in no layer (add it to the layer list)")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/src/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" path "${line}")
+    if(NOT own STREQUAL "platform" AND path MATCHES "^(SDL|GL/|GLES|EGL|emscripten|webgl)")
+      list(APPEND faults "src/${file}: includes <${path}>: only the engine (src/platform) talks to the machine")
+      continue()
+    endif()
+    folder_of("${path}" target)
+    if(target STREQUAL "" OR NOT rank_${target} GREATER rank_${own})
+      continue()
+    endif()
+    set(entry "src/${file} -> ${path}")
+    if(entry IN_LIST pending)
+      list(APPEND seen_pending "${entry}")
+      continue()
+    endif()
+    list(APPEND faults "src/${file}: ${own} includes \"${path}\" of ${target}, a higher layer")
+  endforeach()
+endforeach()
+
+foreach(entry IN LISTS pending)
+  if(NOT entry IN_LIST seen_pending)
+    list(APPEND faults "cmake/layering_pending.txt: '${entry}' is no longer there: remove it")
+  endif()
+endforeach()
+
+list(LENGTH files count)
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes must go down the layers (${LAYERS}):\n  ${text}")
+endif()
+list(LENGTH pending waiting)
+message(STATUS "${count} files include only their own or lower layers (${waiting} pending seams)")
