@@ -289,7 +289,7 @@ void PlayRecorder::SampleLevels(int t) {
     }
     std::vector<int> levels;
     for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
-        const gameplay::RuntimeUpgradableData* data = station->GetRuntimeUpgradableData();
+        const clientsystem::IStationLevels* data = station->GetRuntimeUpgradableData();
         levels.push_back(station->IsLocked() || data == nullptr ? 0 : data->InGameCurrentLevel());
     }
     if (levels != _levels) {

@@ -2,15 +2,12 @@
 
 #include "clientsystem/request.h"
 #include "clientsystem/worker.h"
-#include "parking/handler_state.h"
 #include "platform/log.h"
 
 namespace carlot::clientsystem {
 
-Handler::Handler()
-    : _boxState(std::make_unique<parking::BoxState>()),
-      _activeState(std::make_unique<parking::HandlerActiveState>()) {
-    // Told at creation, so a slot that is switched off before it wakes still has its states.
+Handler::Handler(std::unique_ptr<HandlerState> boxState, std::unique_ptr<HandlerState> activeState)
+    : _boxState(std::move(boxState)), _activeState(std::move(activeState)) {
     _boxState->Init(this);
     _activeState->Init(this);
 }

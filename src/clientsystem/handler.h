@@ -10,15 +10,22 @@
 #include "foundation/idle_number.h"
 #include "platform/scene.h"
 
-namespace carlot::parking {
-class BoxState;
-class HandlerActiveState;
-}  // namespace carlot::parking
-
 namespace carlot::clientsystem {
 
+class Handler;
 class IRequest;
 class IWorker;
+
+/* A state of a station slot, told its slot when the slot is made. The station objects supply
+   the two a slot has (wrapped in its gift box, usable): they know what each looks like. */
+class HandlerState : public IState {
+public:
+    void Init(Handler* handler) { _handler = handler; }
+    Handler* GetHandler() const { return _handler; }
+
+protected:
+    Handler* _handler = nullptr;
+};
 
 /* One service slot: a place on the lot where a client vehicle stops and, if the kind needs
    one, a worker stands. It carries the busy flag, the worker assigned for the current service,
@@ -28,7 +35,6 @@ class Handler : public platform::Component, public IBusy<Handler> {
 public:
     using OnHandle = std::function<void(Handler*)>;
 
-    Handler();
     ~Handler() override;
 
     // Scene data (set by the lot's template).
@@ -75,12 +81,16 @@ public:
     void SetBoxState();
     /* Makes the slot usable (free, equipment shown). */
     void SetActiveState();
-    parking::HandlerActiveState* GetHandlerActiveState() const { return _activeState.get(); }
-    parking::BoxState* GetBoxState() const { return _boxState.get(); }
+    HandlerState* GetHandlerActiveState() const { return _activeState.get(); }
+    HandlerState* GetBoxState() const { return _boxState.get(); }
     const StateMachine& GetStateMachine() const { return _handlerStateMachine; }
 
 protected:
-    /* The creation hook: tells both states their slot. Kinds extend it. */
+    /* A slot with the gift-box and usable states its kind supplies; both are told their slot
+       now, so a slot switched off before it wakes still has them. */
+    Handler(std::unique_ptr<HandlerState> boxState, std::unique_ptr<HandlerState> activeState);
+
+    /* The creation hook: checks the slot's look point. Kinds extend it. */
     void Awake() override;
     /* The service itself, run when the worker (if any) has arrived. */
     virtual void HandleRequestInternal(OnHandle onHandle, std::shared_ptr<IRequest> request) = 0;
@@ -88,8 +98,8 @@ protected:
 private:
     bool _isBusy = false;
     StateMachine _handlerStateMachine;
-    std::unique_ptr<parking::BoxState> _boxState;
-    std::unique_ptr<parking::HandlerActiveState> _activeState;
+    std::unique_ptr<HandlerState> _boxState;
+    std::unique_ptr<HandlerState> _activeState;
     platform::Notification<Handler*> _onFree;
     IWorker* _currentWorker = nullptr;
     platform::LifeToken _currentWorkerLife;

@@ -9,7 +9,6 @@
 #include "clientsystem/handler_parent.h"
 #include "clientsystem/lot_services.h"
 #include "foundation/event_system_manager.h"
-#include "gameplay/runtime_upgradable_data.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -156,8 +155,7 @@ bool HandlerFactory::IsUnLockable() const {
     return WalletOf(*_scene).IsEnough(GetUnlockCost(), CurrencyType::Cash);
 }
 
-void HandlerFactory::SetRuntimeUpgradableData(
-    std::unique_ptr<gameplay::RuntimeUpgradableData> data) {
+void HandlerFactory::SetRuntimeUpgradableData(std::unique_ptr<IStationLevels> data) {
     _runtimeUpgradableData = std::move(data);
 }
 
@@ -180,7 +178,7 @@ bool HandlerFactory::Upgrade() {
     if (!_runtimeUpgradableData) {
         return false;
     }
-    gameplay::RuntimeUpgradableData& data = *_runtimeUpgradableData;
+    IStationLevels& data = *_runtimeUpgradableData;
     const int index = data.InGameCurrentIndex();
     if (!IsAffordable()) {
         return false;
@@ -192,7 +190,7 @@ bool HandlerFactory::Upgrade() {
     // Bonuses of the new level: its yields, then its one-off bonus list.
     const auto& levels = data.GetAllUpgradeLevelData();
     if (index + 1 >= 0 && index + 1 < static_cast<int>(levels.size())) {
-        const gameplay::UpgradeLevelData& level = levels[static_cast<size_t>(index + 1)];
+        const UpgradeLevelData& level = levels[static_cast<size_t>(index + 1)];
         for (const auto& pair : level.yields) {
             UpdateHandlerData(pair.Value, pair.Key);
         }

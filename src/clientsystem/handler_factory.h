@@ -8,15 +8,12 @@
 #include "clientsystem/factory.h"
 #include "clientsystem/handler.h"
 #include "clientsystem/station_contracts.h"
+#include "clientsystem/station_levels.h"
 #include "foundation/game_types.h"
 #include "platform/object.h"
 
 namespace carlot::platform {
 class Scene;
-}
-
-namespace carlot::gameplay {
-class RuntimeUpgradableData;
 }
 
 namespace carlot::clientsystem {
@@ -70,11 +67,11 @@ public:
     bool IsUnLockable() const override;
 
     // IUpgradable
-    gameplay::RuntimeUpgradableData* GetRuntimeUpgradableData() const override {
+    IStationLevels* GetRuntimeUpgradableData() const override {
         return _runtimeUpgradableData.get();
     }
     /* Takes the level state over; the run assigns it once at start. */
-    void SetRuntimeUpgradableData(std::unique_ptr<gameplay::RuntimeUpgradableData> data);
+    void SetRuntimeUpgradableData(std::unique_ptr<IStationLevels> data);
     bool Upgrade() override;
     float GetProgress() const override;
     /* True without upgrade data, or at the last level. */
@@ -101,7 +98,7 @@ private:
     ClientType _clientType;
     IHandlerGenerator* _handlerGenerator;
     IManufacturerGenerator* _manufacturerGenerator;
-    std::unique_ptr<gameplay::RuntimeUpgradableData> _runtimeUpgradableData;
+    std::unique_ptr<IStationLevels> _runtimeUpgradableData;
     const StationList* _stations = nullptr;
     bool _waitingForFirstTask = false;
 };

@@ -1,11 +1,11 @@
 #include "clientsystem/handler_parent.h"
 
 #include "clientsystem/handler_factory.h"
+#include "clientsystem/lot_run.h"
 #include "clientsystem/lot_services.h"
 #include "clientsystem/next_frame.h"
 #include "clientsystem/sprite_edge_calculator.h"
 #include "foundation/event_system_manager.h"
-#include "gameplay/run.h"
 
 namespace carlot::clientsystem {
 
@@ -17,10 +17,10 @@ handlerParent::handlerParent() {
 }
 
 void handlerParent::Awake() {
-    _run = GetGameObject().GetComponentInParent<gameplay::Run>();
+    _run = GetGameObject().GetComponentInParent<LotRun>();
 }
 
-gameplay::Run* handlerParent::GetRun() const {
+LotRun* handlerParent::GetRun() const {
     return _run.Get();
 }
 
@@ -84,7 +84,7 @@ void handlerParent::RequestNotificationCheck() {
 }
 
 void handlerParent::CheckNotifications() {
-    gameplay::Run* run = _run.Get();
+    LotRun* run = _run.Get();
     if (run == nullptr) {
         return;
     }

@@ -5,12 +5,9 @@
 #include "foundation/game_types.h"
 #include "platform/scene.h"
 
-namespace carlot::gameplay {
-class Run;
-}
-
 namespace carlot::clientsystem {
 
+class LotRun;
 class SpriteEdgeCalculator;
 
 /* The lot area of one station kind: the lock sign, the name board and icon, and the two
@@ -40,7 +37,8 @@ public:
     void SetLockedAreaActive(bool isLocked);
     /* Runs the marker check one frame later. */
     void RequestNotificationCheck();
-    gameplay::Run* GetRun() const;
+    /* The run whose lot this area belongs to (found among its ancestors at creation). */
+    LotRun* GetRun() const;
 
 protected:
     void Awake() override;
@@ -51,7 +49,7 @@ protected:
 private:
     void CheckNotifications();
 
-    platform::Handle<gameplay::Run> _run;
+    platform::Handle<LotRun> _run;
     bool _checkPending = false;
 };
 

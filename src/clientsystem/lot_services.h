@@ -24,6 +24,8 @@ class IWallet {
 public:
     virtual ~IWallet() = default;
     virtual bool IsEnough(const foundation::IdleNumber& amount, CurrencyType type) const = 0;
+    /* The balance of that currency, read from the store. */
+    virtual foundation::IdleNumber GetAmount(CurrencyType type) const = 0;
     /* Takes `cost` when the balance covers it; false (and nothing changed) otherwise. */
     virtual bool ConsumeResource(const foundation::IdleNumber& cost, CurrencyType type,
                                  SourceType source) = 0;
@@ -50,6 +52,7 @@ public:
 class NullWallet final : public IWallet {
 public:
     bool IsEnough(const foundation::IdleNumber&, CurrencyType) const override { return false; }
+    foundation::IdleNumber GetAmount(CurrencyType) const override { return {}; }
     bool ConsumeResource(const foundation::IdleNumber&, CurrencyType, SourceType) override {
         return false;
     }
@@ -84,6 +87,9 @@ public:
     /* Replaces the station's permanent multiplier of that kind and saves the record. */
     virtual void SetPermanentMultiplier(UpgradeType upgradeType, RequestType requestType,
                                         float multiplier) = 0;
+    /* Workers, and cars, move `factor` times as fast from now on (stored in the record). */
+    virtual void MultiplyWorkerSpeed(float factor) = 0;
+    virtual void MultiplyCarSpeed(float factor) = 0;
     /* The tutorial's task-tutorial flag. */
     virtual int GetTaskTutorialTriggered() const = 0;
     virtual void SetTaskTutorialTriggered(int value) = 0;
@@ -103,6 +109,8 @@ public:
     float GetWorkerSpeed() const override { return 5.0f; }
     float GetPermanentMultiplier(UpgradeType, RequestType) const override { return 1.0f; }
     void SetPermanentMultiplier(UpgradeType, RequestType, float) override {}
+    void MultiplyWorkerSpeed(float) override {}
+    void MultiplyCarSpeed(float) override {}
     int GetTaskTutorialTriggered() const override { return 0; }
     void SetTaskTutorialTriggered(int) override {}
     void SetTutorialStep(int) override {}

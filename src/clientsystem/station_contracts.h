@@ -5,11 +5,9 @@
 #include "foundation/game_types.h"
 #include "foundation/idle_number.h"
 
-namespace carlot::gameplay {
-class RuntimeUpgradableData;
-}
-
 namespace carlot::clientsystem {
+
+class IStationLevels;
 
 /* A station as the unlock popup sees it. */
 class ILockable {
@@ -30,7 +28,7 @@ public:
     virtual ~IUpgradable() = default;
     /* Level index, request type, prize, production time and upgrade price; nullptr for a
        station without upgrade data. */
-    virtual gameplay::RuntimeUpgradableData* GetRuntimeUpgradableData() const = 0;
+    virtual IStationLevels* GetRuntimeUpgradableData() const = 0;
     /* Pays the current upgrade price and raises the level; false (nothing changed) when the
        balance is short. */
     virtual bool Upgrade() = 0;

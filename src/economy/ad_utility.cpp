@@ -1,8 +1,8 @@
 #include "economy/ad_utility.h"
 
+#include "economy/current_run_info.h"
 #include "economy/economy_ui.h"
 #include "foundation/game_stats.h"
-#include "gameplay/game_manager.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/social_sdk.h"
@@ -23,7 +23,7 @@ constexpr int kNetworkListenerTag = 1;
 }  // namespace
 
 int AdUtility::Level() const {
-    return gameplay::MeroGameManager::GetLevel();
+    return CurrentRunInfo(GetScene()).GetLevelIndex() + 1;
 }
 
 platform::IAdNetwork* AdUtility::Network() const {

@@ -3,10 +3,9 @@
 #include <stdexcept>
 
 #include "economy/currency_wallet.h"
+#include "economy/current_run_info.h"
 #include "economy/tip_coin.h"
 #include "foundation/mero_pref_adapter.h"
-#include "gameplay/game_manager.h"
-#include "gameplay/gameplay_manager.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "remote/remote_config_manager.h"
@@ -61,11 +60,6 @@ CurrencyManager::~CurrencyManager() = default;
 void CurrencyManager::Awake() {
     _wallet = std::make_unique<CurrencyWallet>(*this);
     GetScene().Services().Set<clientsystem::IWallet>(_wallet.get());
-    // Reads whichever currency manager the scene has at the time of the call.
-    gameplay::GameplayManager::BalanceOf = [](CurrencyType currencyType) {
-        const CurrencyManager* currency = TryInstance();
-        return currency != nullptr ? currency->GetAmount(currencyType) : IdleNumber();
-    };
 }
 
 void CurrencyManager::OnDestroy() {
@@ -184,7 +178,7 @@ std::optional<std::string> CurrencyManager::GetCurrencyIcon(CurrencyType currenc
 }
 
 bool CurrencyManager::GetTipChance() {
-    if (gameplay::MeroGameManager::GetLevelIndex() == 0) {
+    if (CurrentRunInfo(GetScene()).GetLevelIndex() == 0) {
         return false;
     }
     const int draw = GetScene().GetRandom().Range(0, 100);

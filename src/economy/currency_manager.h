@@ -23,8 +23,7 @@ class TipCoin;
 /* The player's balances: one idle number per currency in the preference store, read from the
    store every time (there is no copy in memory), changed only by adding and by spending what
    the balance covers, with a notice to the listeners after every change. It also makes tip
-   coins. In Awake it offers itself to the lot as the scene's wallet (`clientsystem::IWallet`)
-   and as `GameplayManager::BalanceOf`. */
+   coins. In Awake it offers itself to the lot as the scene's wallet (`clientsystem::IWallet`). */
 class CurrencyManager : public foundation::SceneSingleton<CurrencyManager> {
 public:
     using Listener = std::function<void(const ResourceData&)>;

@@ -13,6 +13,11 @@ bool CurrencyWallet::IsEnough(const foundation::IdleNumber& amount, CurrencyType
     return currency != nullptr && currency->IsEnough(amount, type);
 }
 
+foundation::IdleNumber CurrencyWallet::GetAmount(CurrencyType type) const {
+    const CurrencyManager* currency = _currency.Get();
+    return currency != nullptr ? currency->GetAmount(type) : foundation::IdleNumber();
+}
+
 bool CurrencyWallet::ConsumeResource(const foundation::IdleNumber& cost, CurrencyType type,
                                      SourceType source) {
     CurrencyManager* currency = _currency.Get();

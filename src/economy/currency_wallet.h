@@ -18,6 +18,7 @@ public:
     explicit CurrencyWallet(CurrencyManager& currency);
 
     bool IsEnough(const foundation::IdleNumber& amount, CurrencyType type) const override;
+    foundation::IdleNumber GetAmount(CurrencyType type) const override;
     bool ConsumeResource(const foundation::IdleNumber& cost, CurrencyType type,
                          SourceType source) override;
     void AddResource(const foundation::IdleNumber& amount, CurrencyType type,

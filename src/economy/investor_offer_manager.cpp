@@ -8,7 +8,6 @@
 #include "economy/profit_manager.h"
 #include "foundation/delayed_action_runner.h"
 #include "foundation/mero_pref_adapter.h"
-#include "parking/click_listener.h"
 #include "remote/remote_config_manager.h"
 #include "services/halyard_event_manager.h"
 
@@ -19,9 +18,9 @@ using services::EventKey;
 using services::HalyardEventManager;
 
 void InvestorOfferManager::SetInvestor(platform::GameObject* king,
-                                       parking::ClickListener* clickListener) {
+                                       platform::InterfaceHandle<IOneShotTap> tap) {
     _king = king;
-    _clickListener = clickListener;
+    _clickListener = tap;
 }
 
 IdleNumber InvestorOfferManager::GetOfferAmount() {
@@ -83,14 +82,14 @@ platform::Routine InvestorOfferManager::KingLoop() {
 }
 
 void InvestorOfferManager::ArmClickListener() {
-    if (parking::ClickListener* listener = _clickListener.Get()) {
+    if (IOneShotTap* listener = _clickListener.Get()) {
         listener->Init(Guarded(&InvestorOfferManager::OnInvestorPressed), nullptr);
     }
 }
 
 void InvestorOfferManager::Appear() {
     // 1. Nothing to invest in before the first station is open; the rhythm goes on.
-    if (CurrentRunInfo(&GetScene()).IsFirstStationLocked()) {
+    if (CurrentRunInfo(GetScene()).IsFirstStationLocked()) {
         return;
     }
     // 2. One press.

@@ -7,10 +7,6 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 
-namespace carlot::parking {
-class ClickListener;
-}
-
 namespace carlot::economy {
 
 /* The investor who visits the lot from time to time: it appears with a pointing arrow, a tap
@@ -19,6 +15,15 @@ namespace carlot::economy {
 
    The investor object must not be this component's own object (or an ancestor of it): hiding
    the investor would stop the appearance cycle. */
+/* A tap area that hands its next press over once (`parking::ClickListener`): the investor's,
+   armed by each offer. */
+class IOneShotTap {
+public:
+    virtual ~IOneShotTap() = default;
+    /* Stores both callbacks (either may be empty) and waits for one press. */
+    virtual void Init(std::function<void()> mouseDown, std::function<void()> mouseUp) = 0;
+};
+
 class InvestorOfferManager : public platform::Component {
 public:
     /* Store key of the free first offer's mark: 0 while it is available, 1 once claimed. */
@@ -34,7 +39,7 @@ public:
     platform::Handle<platform::GameObject> m_vfx;
 
     /* The investor character and the tap detection on it. */
-    void SetInvestor(platform::GameObject* king, parking::ClickListener* clickListener);
+    void SetInvestor(platform::GameObject* king, platform::InterfaceHandle<IOneShotTap> tap);
 
     /* The amount an offer pays now: 2400 while the free offer is available, else the current
        investment of the profit booster. */
@@ -68,7 +73,7 @@ private:
     std::function<void()> Guarded(void (InvestorOfferManager::*method)());
 
     platform::Handle<platform::GameObject> _king;
-    platform::Handle<parking::ClickListener> _clickListener;
+    platform::InterfaceHandle<IOneShotTap> _clickListener;
     float _firstSpawnTime = 30.0f;
     float _spawnInterval = 60.0f;
     float _lifeTime = 15.0f;

@@ -76,7 +76,9 @@ bool ProfitManager::IsBoosterActive() const {
 }
 
 IdleNumber ProfitManager::GetCurrentTipAmount() const {
-    const IdleNumber tipProfit = CurrentRunInfo(platform::Scene::Current()).GetTipProfit();
+    const platform::Scene* scene = platform::Scene::Current();
+    const IdleNumber tipProfit =
+        scene != nullptr ? CurrentRunInfo(*scene).GetTipProfit() : IdleNumber();
     return tipProfit * IdleNumber(static_cast<double>(GetActiveMultiplier()));
 }
 

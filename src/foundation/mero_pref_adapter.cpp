@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "platform/clipboard.h"
+#include "platform/log.h"
 #include "platform/memory_preference_store.h"
 #include "platform/scene.h"
-#include "services/u_logger.h"
 
 namespace carlot::foundation {
 namespace {
@@ -34,8 +34,12 @@ struct AdapterState {
     platform::IPreferenceStore* store = nullptr;
     platform::MemoryPreferenceStore fallbackStore;
     std::optional<Registry> storedPrefData;  // absent until first needed
-    services::ULogger uLogger{"MeroPrefAdapter", true};
 };
+
+/* The adapter's log lines carry its name in brackets, as the game services' lines do. */
+void Report(platform::LogLevel level, std::string_view text) {
+    platform::Log::Write(level, "[MeroPrefAdapter] " + std::string(text));
+}
 
 AdapterState& State() {
     static AdapterState state;
@@ -176,8 +180,9 @@ std::optional<platform::Json> MeroPrefAdapter::ReadJsonText(const std::string& k
 }
 
 void MeroPrefAdapter::LogUnreadableJson(const std::string& key, const std::string& reason) {
-    State().uLogger.LogError(platform::FormatText(
-        "The value of '{0}' cannot be read ({1}); the default is used.", {key, reason}));
+    Report(platform::LogLevel::Error,
+           platform::FormatText("The value of '{0}' cannot be read ({1}); the default is used.",
+                                {key, reason}));
 }
 
 // ---- registry ----
@@ -219,7 +224,7 @@ void MeroPrefAdapter::Register(const std::string& key, const char* type, const s
         }
         State().storedPrefData->Put(key, type, value);
     } catch (const std::exception& e) {
-        State().uLogger.LogException(e);
+        Report(platform::LogLevel::Error, e.what());
     }
 }
 
@@ -233,7 +238,7 @@ void MeroPrefAdapter::SaveStoredPrefData() {
         const PrefKeyData document{*entries};
         Store().SetString(MERO_ALL_KEYS_PREF_KEY, platform::Json(document).dump());
     } catch (const std::exception& e) {
-        State().uLogger.LogException(e);
+        Report(platform::LogLevel::Error, e.what());
     }
 }
 
@@ -242,24 +247,24 @@ std::string MeroPrefAdapter::ExportPrefs(bool isLunar) {
         SaveStoredPrefData();
     }
     std::string text = Store().GetString(MERO_ALL_KEYS_PREF_KEY, "");
-    State().uLogger.Log(text);
+    Report(platform::LogLevel::Info, text);
     platform::Scene* scene = platform::Scene::Current();
     platform::IClipboard* clipboard =
         scene != nullptr ? scene->GetService<platform::IClipboard>() : nullptr;
     if (clipboard != nullptr) {
         clipboard->SetText(text);
     } else {
-        State().uLogger.LogWarning("No clipboard service: the key registry was not copied.");
+        Report(platform::LogLevel::Warning,
+               "No clipboard service: the key registry was not copied.");
     }
     return text;
 }
 
 bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
-    services::ULogger& logger = State().uLogger;
     std::string error;
     const std::optional<PrefKeyData> document = ParsePrefKeyData(json, false, error);
     if (!document) {
-        logger.LogError("Import refused, nothing was written: " + error);
+        Report(platform::LogLevel::Error, "Import refused, nothing was written: " + error);
         return false;
     }
 
@@ -284,10 +289,12 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
             continue;  // unknown types are skipped
         }
         if (!parsed) {
-            logger.LogError(platform::FormatText(
-                "Import refused, nothing was written: entry {0} ('{1}') has the value '{2}', "
-                "which is not a valid {3}.",
-                {std::to_string(i), entry.prefKey, entry.value, entry.prefType}));
+            Report(
+                platform::LogLevel::Error,
+                platform::FormatText(
+                    "Import refused, nothing was written: entry {0} ('{1}') has the value '{2}', "
+                    "which is not a valid {3}.",
+                    {std::to_string(i), entry.prefKey, entry.value, entry.prefType}));
             return false;
         }
         writes.push_back(write);
@@ -308,7 +315,7 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
     if (platform::Scene* scene = platform::Scene::Current()) {
         scene->ReloadFirstScene();
     } else {
-        logger.LogWarning("Imported, but there is no scene to restart.");
+        Report(platform::LogLevel::Warning, "Imported, but there is no scene to restart.");
     }
     return true;
 }

@@ -108,7 +108,7 @@ std::optional<Autoplayer::Purchase> Autoplayer::CheapestAffordable() const {
                     &AutoplayerStats::unlocks);
             }
         } else if (!station->IsMaxLevel() && station->IsAffordable()) {
-            if (gameplay::RuntimeUpgradableData* data = station->GetRuntimeUpgradableData()) {
+            if (clientsystem::IStationLevels* data = station->GetRuntimeUpgradableData()) {
                 consider(
                     data->GetCurrentCost(), [station] { return station->Upgrade(); },
                     &AutoplayerStats::upgrades);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "parking/car_juice_animation_controller.h"
+#include "parking/passing_car_maker.h"
 #include "parking/vehicle.h"
 #include "parking/vehicle_animation_controller.h"
 #include "parking/vehicle_color_randomizer.h"
@@ -227,6 +228,11 @@ bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Json& look
                                looks.value("vehicle", platform::Json::object()));
     for (const auto& model : looks.at("models")) {
         scene.Templates().Register(model.at("name").get<std::string>(), BuildVehicleModel, model);
+    }
+    // The passing traffic makes its cars from the vehicle template.
+    if (scene.GetService<traffic::IPassingCars>() == nullptr) {
+        scene.Services().Own<traffic::IPassingCars>(
+            std::make_unique<parking::PassingCarMaker>(scene));
     }
     return true;
 }

@@ -40,8 +40,9 @@ void BuildVehicleModel(platform::GameObject& root, const platform::Json& data);
    "<source>: <element>: <problem>". */
 std::string ValidateVehicleLooks(const platform::Json& looks, const std::string& source);
 
-/* Registers the vehicle template (kVehicleTemplate) and every model template of a look file;
-   on a bad file logs the problem, registers nothing and returns false. */
+/* Registers the vehicle template (kVehicleTemplate) and every model template of a look file,
+   and the passing traffic's car maker unless the scene has one; on a bad file logs the
+   problem, registers nothing and returns false. */
 bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Json& looks,
                               const std::string& source);
 /* The same for the look file shipped in the data folder. */

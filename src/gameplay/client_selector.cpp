@@ -63,7 +63,7 @@ std::vector<ClientScoreData> ClientSelector::Candidates(const StationList& facto
         if (factory == nullptr || factory->GetCorrespondedRequest() == RequestType::Park) {
             continue;
         }
-        const RuntimeUpgradableData* upgrades = factory->GetRuntimeUpgradableData();
+        const clientsystem::IStationLevels* upgrades = factory->GetRuntimeUpgradableData();
         const float production = upgrades != nullptr ? upgrades->GetProductionTime() : 0.0f;
         const float movement =
             glm::distance(spawnPos, factory->GetPosition()) / (carSpeed * fixedDeltaTime);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "clientsystem/station_levels.h"
 #include "foundation/game_types.h"
 #include "foundation/idle_number.h"
 #include "foundation/pair.h"
@@ -12,30 +13,9 @@
 
 namespace carlot::gameplay {
 
-/* A one-off bonus granted when a station reaches a level. */
-struct EventUpgradeData {
-    UpgradeType upgradeType = UpgradeType::None;
-    float amount = 0.0f;
-};
-
-/* One upgrade level of a station: what moving on costs and what the level yields. */
-struct UpgradeLevelData {
-    /* Zero-based index of the level within its station. */
-    int level = 0;
-    /* Price of the upgrade from this level to the next one. */
-    foundation::IdleNumber cost;
-    /* (DecreaseCooldown, service seconds), then (IncreasePrize, prize per service). */
-    std::vector<foundation::Pair<UpgradeType, float>> yields;
-    /* Bonuses of reaching this level; absent when the level has none. */
-    std::optional<std::vector<EventUpgradeData>> eventUpgradeDataList;
-};
-
-/* One station kind of a run with its upgrade table. */
-struct UpgradableData {
-    RequestType requestType = RequestType::None;
-    std::vector<UpgradeLevelData> upgradeLevelDataList;
-    foundation::IdleNumber unlockCost;
-};
+using clientsystem::EventUpgradeData;
+using clientsystem::UpgradableData;
+using clientsystem::UpgradeLevelData;
 
 /* One run (level): its id, rules and the stations it offers. */
 struct RunData {

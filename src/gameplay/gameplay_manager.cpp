@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "economy/current_run_info.h"
 #include "foundation/delayed_action_runner.h"
 #include "foundation/event_system_manager.h"
 #include "foundation/mero_pref_adapter.h"
 #include "gameplay/camera_rig.h"
+#include "gameplay/game_manager.h"
 #include "gameplay/run.h"
 #include "gameplay/run_asset_data.h"
 #include "gameplay/run_generator.h"
@@ -51,6 +53,8 @@ public:
                                 float multiplier) override {
         _manager->SetPermanentMultiplier(upgradeType, requestType, multiplier);
     }
+    void MultiplyWorkerSpeed(float factor) override { _manager->MultiplyWorkerSpeed(factor); }
+    void MultiplyCarSpeed(float factor) override { _manager->MultiplyCarSpeed(factor); }
     int GetTaskTutorialTriggered() const override { return Tutorial().GetTaskTutorialTriggered(); }
     void SetTaskTutorialTriggered(int value) override {
         Tutorial().SetTaskTutorialTriggered(value);
@@ -70,6 +74,29 @@ private:
     mutable KeptTutorialState _kept;
 };
 
+/* What the economy reads of the run being played, answered by the current run. */
+class GameplayRunInfo final : public economy::ICurrentRunInfo {
+public:
+    explicit GameplayRunInfo(const GameplayManager& manager) : _manager(&manager) {}
+
+    foundation::IdleNumber GetTipProfit() const override {
+        const Run* run = _manager->CurrentRunInstance();
+        return run != nullptr ? run->GetTipProfit() : foundation::IdleNumber();
+    }
+    bool IsFirstStationLocked() const override {
+        const Run* run = _manager->CurrentRunInstance();
+        if (run == nullptr) {
+            return true;
+        }
+        const clientsystem::HandlerFactory* first = run->GetFirstFactory();
+        return first != nullptr && first->IsLocked();
+    }
+    int GetLevelIndex() const override { return MeroGameManager::GetLevelIndex(); }
+
+private:
+    const GameplayManager* _manager;
+};
+
 }  // namespace
 
 GameplayManager::GameplayManager() = default;
@@ -83,11 +110,16 @@ std::string GameplayManager::RecordKey(const std::string& runId) {
 void GameplayManager::Awake() {
     _context = std::make_unique<GameplayContext>(*this);
     GetScene().Services().Set<clientsystem::IGameContext>(_context.get());
+    _runInfo = std::make_unique<GameplayRunInfo>(*this);
+    GetScene().Services().Set<economy::ICurrentRunInfo>(_runInfo.get());
 }
 
 void GameplayManager::OnDestroy() {
     if (GetScene().GetService<clientsystem::IGameContext>() == _context.get()) {
         GetScene().Services().Set<clientsystem::IGameContext>(nullptr);
+    }
+    if (GetScene().GetService<economy::ICurrentRunInfo>() == _runInfo.get()) {
+        GetScene().Services().Set<economy::ICurrentRunInfo>(nullptr);
     }
     if (_taskManager) {
         _taskManager->DeInit();
@@ -162,7 +194,8 @@ bool GameplayManager::InitRun() {
 
     // 4. Tasks.
     _taskManager = std::make_unique<tasks::TaskManager>();
-    _taskManager->Init(CurrentRunInstance(), runId, outerRunId, _gamePref.taskPref, this);
+    _taskManager->Init(CurrentRunInstance(), runId, outerRunId, _gamePref.taskPref.CompletedTasks,
+                       this);
 
     // 5. Home screen. 6. Camera.
     HomeScreenOf(GetScene()).Init(_taskManager.get());
@@ -224,12 +257,8 @@ void GameplayManager::FinishSwitch() {
         return;
     }
     clientsystem::IWallet& wallet = clientsystem::WalletOf(GetScene());
-    if (BalanceOf) {
-        wallet.ConsumeResource(BalanceOf(CurrencyType::Cash), CurrencyType::Cash,
-                               SourceType::Reset);
-    } else {
-        platform::Log::Error("The cash balance cannot be read: the run starts without the reset.");
-    }
+    wallet.ConsumeResource(wallet.GetAmount(CurrencyType::Cash), CurrencyType::Cash,
+                           SourceType::Reset);
     wallet.AddResource(foundation::IdleNumber(kRunStartCash), CurrencyType::Cash,
                        SourceType::Default);
     foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelStarted);
@@ -363,6 +392,10 @@ void GameplayManager::SetHandlerPref(RequestType type, int count) {
     }
     pref->handlerCount = count;
     Save();
+}
+
+void GameplayManager::SetCompletedTasks(std::vector<std::string> taskIds) {
+    SetTaskPref(TaskPref(std::move(taskIds)));
 }
 
 void GameplayManager::SetTaskPref(const TaskPref& taskPref) {

@@ -11,9 +11,10 @@
 #include "gameplay/game_pref.h"
 #include "gameplay/gameplay_data.h"
 #include "gameplay/pref_data.h"
+#include "tasks/task_manager.h"
 
-namespace carlot::tasks {
-class TaskManager;
+namespace carlot::economy {
+class ICurrentRunInfo;
 }
 
 namespace carlot::gameplay {
@@ -28,7 +29,8 @@ struct RunAssetData;
    contracts, and every setter saves the whole record. */
 class GameplayManager : public foundation::SceneSingleton<GameplayManager>,
                         public IPrefDataGetter,
-                        public IPrefDataSetter {
+                        public IPrefDataSetter,
+                        public tasks::ICompletedTasksRecord {
 public:
     static constexpr const char* GAME_PREF_PREFIX = "game_pref_key";
     static constexpr const char* RUN_ID_KEY = "run_id_key";
@@ -37,10 +39,6 @@ public:
     static constexpr int kParkHandlerCount = 40;
     /* Cash the player holds at the start of a run after a switch. */
     static constexpr double kRunStartCash = 6.0;
-
-    /* Reads a balance. The scene's wallet cannot tell its balance; the bootstrap sets this from
-       the currency manager so the run switch can take the whole cash balance away. */
-    static inline std::function<foundation::IdleNumber(CurrencyType)> BalanceOf;
 
     GameplayManager();
     ~GameplayManager() override;
@@ -92,6 +90,8 @@ public:
     void SetMiddlemanCount(int count) override;
     void SetHandlerPref(RequestType type, int count) override;
     void SetTaskPref(const TaskPref& taskPref) override;
+    /* The task list's record: the same as SetTaskPref with those ids. */
+    void SetCompletedTasks(std::vector<std::string> taskIds) override;
     void SetWorkerCount(int count, RequestType type) override;
     void SetClientCapacity(int number) override;
 
@@ -120,6 +120,7 @@ private:
     std::unique_ptr<RunGenerator> _runGenerator;
     std::unique_ptr<tasks::TaskManager> _taskManager;
     std::unique_ptr<clientsystem::IGameContext> _context;
+    std::unique_ptr<economy::ICurrentRunInfo> _runInfo;
     bool _switching = false;
 };
 

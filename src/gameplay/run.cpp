@@ -377,7 +377,8 @@ int Run::MaxStationCount() const {
     if (_handlerFactories == nullptr || _handlerFactories->empty()) {
         return 0;
     }
-    const RuntimeUpgradableData* data = _handlerFactories->front()->GetRuntimeUpgradableData();
+    const clientsystem::IStationLevels* data =
+        _handlerFactories->front()->GetRuntimeUpgradableData();
     return data != nullptr ? data->MaxUpgradeLevel() : 0;
 }
 
@@ -392,7 +393,7 @@ foundation::IdleNumber Run::GetTipProfit() const {
         if (station->IsLocked()) {
             continue;
         }
-        if (const RuntimeUpgradableData* data = station->GetRuntimeUpgradableData()) {
+        if (const clientsystem::IStationLevels* data = station->GetRuntimeUpgradableData()) {
             sum += data->GetCurrentPrize() / foundation::IdleNumber(static_cast<double>(position));
         }
     }

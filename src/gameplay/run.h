@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clientsystem/handler_factory.h"
+#include "clientsystem/lot_run.h"
 #include "foundation/game_types.h"
 #include "foundation/idle_number.h"
 #include "gameplay/client_selector.h"
@@ -33,7 +34,7 @@ class IPrefDataSetter;
 /* One level: a service lot with its stations, workers and the stream of client vehicles. It
    keeps its stations and workers in step with the progress record, lets clients in 0.2 s apart
    while the lot has room, and tears itself down at the run switch. */
-class Run : public platform::Component {
+class Run final : public clientsystem::LotRun {
 public:
     Run();
     ~Run() override;
@@ -55,22 +56,22 @@ public:
     void StopClientFlow();
     bool IsClientFlowRunning() const;
 
-    int ClientCapacity() const { return _clientCapacity; }
+    int ClientCapacity() const override { return _clientCapacity; }
     /* Stores the capacity in the record (unsaved) and starts the flow. */
-    void SetClientCapacity(int capacity);
+    void SetClientCapacity(int capacity) override;
     /* Clients currently in the lot. */
     int CurrentClientCount() const;
 
     /* Every station at its last level (a station without upgrade data counts as there). */
     bool IsRunCompleted() const;
     /* The first station of that type; nullptr if absent. */
-    clientsystem::HandlerFactory* GetHandlerFactory(RequestType type) const;
+    clientsystem::HandlerFactory* GetHandlerFactory(RequestType type) const override;
     /* The stations that have upgrade data, in list order. */
-    std::vector<clientsystem::HandlerFactory*> GetHandlerFactories() const;
+    std::vector<clientsystem::HandlerFactory*> GetHandlerFactories() const override;
     /* Every station, in list order. */
     std::vector<clientsystem::HandlerFactory*> GetAllHandlerFactories() const;
     /* The first station that is not parking; nullptr if none. */
-    clientsystem::HandlerFactory* GetFirstFactory() const;
+    clientsystem::HandlerFactory* GetFirstFactory() const override;
     /* Levels of the first station of the list. */
     int MaxStationCount() const;
     /* Sum over unlocked stations with upgrade data of prize / list position (1-based). */
@@ -79,11 +80,13 @@ public:
     clientsystem::RequestServiceManager* GetRequestServiceManager() const {
         return _rsManager.get();
     }
-    clientsystem::IManufacturerGenerator* ManufacturerGenerator() const {
+    clientsystem::IManufacturerGenerator* ManufacturerGenerator() const override {
         return _manufacturerGenerator;
     }
-    clientsystem::IMiddleManGenerator* MiddleManGenerator() const { return _middleManGenerator; }
-    clientsystem::IHandlerGenerator* HandlerGenerator() const { return _handlerGenerator; }
+    clientsystem::IMiddleManGenerator* MiddleManGenerator() const override {
+        return _middleManGenerator;
+    }
+    clientsystem::IHandlerGenerator* HandlerGenerator() const override { return _handlerGenerator; }
     clientsystem::IClientGenerator* ClientGenerator() const { return _clientGenerator; }
     GeneratorInitializer<clientsystem::IReceiver>& MiddlemanInitializer() {
         return _middlemanInitializer;

@@ -16,7 +16,7 @@ namespace carlot::gameplay {
 /* The live view of one station's upgrade table with the station's current level: what the
    station costs and yields now, which levels carry bonuses, and a notice on every level
    change. The permanent multipliers of the progress record are applied to the yields. */
-class RuntimeUpgradableData {
+class RuntimeUpgradableData final : public clientsystem::IStationLevels {
 public:
     /* Binds `data` (shared with the game data tree, never copied); current index -1.
        `context` answers the permanent multipliers. */
@@ -25,31 +25,31 @@ public:
     /* Raised with the new index whenever the current index is set. */
     platform::Notification<int>& OnUpgradeLevelChanged() { return _onUpgradeLevelChanged; }
 
-    int MaxUpgradeLevel() const { return static_cast<int>(_binded->upgradeLevelDataList.size()); }
-    int InGameCurrentIndex() const { return _currentIndex; }
+    int MaxUpgradeLevel() const override {
+        return static_cast<int>(_binded->upgradeLevelDataList.size());
+    }
+    int InGameCurrentIndex() const override { return _currentIndex; }
     /* Stores the index, then raises OnUpgradeLevelChanged with it. */
-    void SetInGameCurrentIndex(int index);
-    /* The level number shown to the player. */
-    int InGameCurrentLevel() const { return _currentIndex + 1; }
-    RequestType GetRequestType() const { return _binded->requestType; }
+    void SetInGameCurrentIndex(int index) override;
+    RequestType GetRequestType() const override { return _binded->requestType; }
 
     /* The price of moving from the current level to the next. */
-    foundation::IdleNumber GetCurrentCost() const;
+    foundation::IdleNumber GetCurrentCost() const override;
     /* The prize of one service at the current level. */
-    foundation::IdleNumber GetCurrentPrize() const;
+    foundation::IdleNumber GetCurrentPrize() const override;
     /* The service duration at the current level, in seconds. */
-    float GetProductionTime() const;
+    float GetProductionTime() const override;
     /* The bonuses of the current level; nullptr when it has none. */
     const std::vector<EventUpgradeData>* GetEventData() const;
     /* `level + 1` of every level that carries bonuses, in level order. */
-    std::vector<int> GetEventLevelsForUi() const;
-    foundation::IdleNumber GetUnlockCost() const { return _binded->unlockCost; }
-    const std::vector<UpgradeLevelData>& GetAllUpgradeLevelData() const {
+    std::vector<int> GetEventLevelsForUi() const override;
+    foundation::IdleNumber GetUnlockCost() const override { return _binded->unlockCost; }
+    const std::vector<UpgradeLevelData>& GetAllUpgradeLevelData() const override {
         return _binded->upgradeLevelDataList;
     }
     /* The station's permanent multiplier of that kind becomes `multiplier` (replacing any
        earlier one) and the record is saved. */
-    void MultiplyYield(UpgradeType upgradeType, float multiplier);
+    void MultiplyYield(UpgradeType upgradeType, float multiplier) override;
     /* Same as setting the current index. */
     void UpdateLevel(int level) { SetInGameCurrentIndex(level); }
 

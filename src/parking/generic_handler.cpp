@@ -5,10 +5,17 @@
 #include "clientsystem/lot_services.h"
 #include "clientsystem/request.h"
 #include "gameplay/run.h"
+#include "parking/handler_state.h"
 #include "parking/vehicle.h"
 #include "parking/vehicle_vfx_controller.h"
 
 namespace carlot::parking {
+
+GenericHandler::GenericHandler()
+    : Handler(std::make_unique<BoxState>(), std::make_unique<HandlerActiveState>()) {}
+
+ParkHandler::ParkHandler()
+    : Handler(std::make_unique<BoxState>(), std::make_unique<HandlerActiveState>()) {}
 
 void GenericHandler::Awake() {
     clientsystem::Handler::Awake();

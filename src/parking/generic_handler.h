@@ -9,6 +9,8 @@ namespace carlot::parking {
    and may drop a tip coin (at most one lies at a slot). */
 class GenericHandler : public clientsystem::Handler {
 public:
+    GenericHandler();
+
     /* Where tip coins appear; the vehicle target point when absent. */
     platform::Handle<platform::GameObject> m_tipPoint;
     /* Whether a worker must come before the service starts. */
@@ -34,6 +36,8 @@ private:
 /* A parking place: vehicles wait there; it never serves. */
 class ParkHandler : public clientsystem::Handler {
 public:
+    ParkHandler();
+
     /* Template value. */
     bool m_isNeedWorker = false;
 

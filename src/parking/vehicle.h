@@ -12,6 +12,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "traffic/road_user.h"
 
 namespace carlot::gameplay {
 class GameplayManager;
@@ -40,7 +41,7 @@ using StateDelegate = std::function<void(CarState, CarState)>;
    traffic check says, and at the end stops in a given state and calls back. State changes
    asked for by others (CacheState, the route's end) become visible, with their events, at the
    next fixed step. */
-class Vehicle : public platform::Component, public clientsystem::IWorldObject {
+class Vehicle : public traffic::RoadUser, public clientsystem::IWorldObject {
 public:
     /* The speed vehicles drive at when the game gives none (the record's default). */
     static constexpr float kDefaultSpeed = 5.0f;
@@ -63,7 +64,7 @@ public:
        source for what happens to the callback). */
     void SetDestination(const glm::vec3& end, std::function<void()> onComplete,
                         CarState completeState, bool forceRotate,
-                        const std::vector<RoadType>& filter);
+                        const std::vector<RoadType>& filter) override;
     /* Starts driving `route` from its first piece. */
     void SetRoute(std::unique_ptr<traffic::Route> route, std::function<void()> onComplete);
     /* Asks for a state; it is applied at the next fixed step. */
@@ -71,19 +72,18 @@ public:
     /* Position: the driver's door; look point: the vehicle's position. */
     clientsystem::WorldObjectData GetWorldData() const override;
     /* Turns the wheels towards `angle` degrees (clamped to the largest steering angle). */
-    void Steer(float angle);
+    void Steer(float angle) override;
     /* Sets the applied state to Idle and leaves the pending one (a traffic test tool). */
     void Stop() { _carState = CarState::Idle; }
 
     /* World units per second: the shared car speed of the progress record (the default
        speed in a scene without a gameplay manager). */
-    float Speed() const;
-    float rotationSpeed() const { return Speed(); }
+    float Speed() const override;
     glm::vec3 BubblePosition() const;
-    CarState State() const { return _carState; }
+    CarState State() const override { return _carState; }
     /* The pending state, applied at the next fixed step. */
     CarState PendingState() const { return _stateCache; }
-    traffic::Route* Route() const { return _route.get(); }
+    traffic::Route* Route() const override { return _route.get(); }
     int RouteIndex() const { return routeIndex; }
     bool IsLocked() const { return _lock; }
     vehicle_looks::VehiclePartLocator* PartLocator() const { return _partLocator.Get(); }
@@ -98,8 +98,6 @@ public:
     // Template values.
     /* The vehicle's length, passed to the route search. */
     float carLength = 2.0f;
-    /* How far ahead the traffic check looks. */
-    float visibilityDistance = 3.0f;
     float maxSteeringAngle = 45.0f;
     float steeringSpeed = 25.0f;
     /* Half sizes of the footprint cut out of the walkable surface while standing. */
@@ -110,11 +108,6 @@ public:
     platform::Handle<platform::GameObject> _modelParent;
     /* Shown while parked. */
     platform::Handle<platform::GameObject> m_sleepParticle;
-
-    /* Right of way in the traffic check. */
-    int Priority = 0;
-    /* Current wheel angle in degrees. */
-    float SteeringAngle = 0.0f;
 
 protected:
     void Awake() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 namespace carlot::platform {
 
@@ -56,6 +57,32 @@ public:
 
 private:
     T* _ptr = nullptr;
+    LifeToken _life;
+};
+
+/* A reference to an object through one of its interfaces (a contract a lower layer declares and
+   a component implements); it reads as empty once the object is destroyed. */
+template <class I>
+class InterfaceHandle {
+public:
+    InterfaceHandle() = default;
+    InterfaceHandle(std::nullptr_t) {}
+    template <class T>
+    requires(std::is_convertible_v<T*, I*>&& std::is_convertible_v<T*, const Object*>)
+        InterfaceHandle(T* object)
+        : _ptr(object) {
+        if (object != nullptr) {
+            _life = static_cast<const Object*>(object)->Life();
+        }
+    }
+
+    /* The interface, or nullptr when it was never set or its object has been destroyed. */
+    I* Get() const { return _life.expired() ? nullptr : _ptr; }
+    I* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    I* _ptr = nullptr;
     LifeToken _life;
 };
 

@@ -1,8 +1,8 @@
 #include "tasks/generic_upgrader.h"
 
 #include "clientsystem/generator.h"
-#include "gameplay/gameplay_manager.h"
-#include "gameplay/run.h"
+#include "clientsystem/lot_run.h"
+#include "clientsystem/lot_services.h"
 
 namespace carlot::tasks {
 
@@ -26,7 +26,7 @@ void GenericUpgrader::IncreaseWorker(clientsystem::IManufacturerGenerator* gener
     }
 }
 
-void GenericUpgrader::IncreaseMiddleMan(gameplay::Run& run, int count) {
+void GenericUpgrader::IncreaseMiddleMan(clientsystem::LotRun& run, int count) {
     clientsystem::IMiddleManGenerator* generator = run.MiddleManGenerator();
     if (generator == nullptr) {
         return;
@@ -36,14 +36,12 @@ void GenericUpgrader::IncreaseMiddleMan(gameplay::Run& run, int count) {
     }
 }
 
-void GenericUpgrader::IncreaseCustomer(gameplay::Run& run, int count) {
+void GenericUpgrader::IncreaseCustomer(clientsystem::LotRun& run, int count) {
     run.SetClientCapacity(run.ClientCapacity() + count);
 }
 
-void GenericUpgrader::IncreaseWalkingSpeed(float factor) {
-    if (gameplay::GameplayManager* manager = gameplay::GameplayManager::Instance()) {
-        manager->MultiplyWorkerSpeed(factor);
-    }
+void GenericUpgrader::IncreaseWalkingSpeed(clientsystem::IGameContext& game, float factor) {
+    game.MultiplyWorkerSpeed(factor);
 }
 
 }  // namespace carlot::tasks

@@ -3,13 +3,11 @@
 #include "foundation/game_types.h"
 
 namespace carlot::clientsystem {
+class IGameContext;
 class IHandlerGenerator;
 class IManufacturerGenerator;
+class LotRun;
 }  // namespace carlot::clientsystem
-
-namespace carlot::gameplay {
-class Run;
-}
 
 namespace carlot::tasks {
 
@@ -23,11 +21,11 @@ public:
     static void IncreaseWorker(clientsystem::IManufacturerGenerator* generator, RequestType type,
                                int count);
     /* `count` new request receivers. */
-    static void IncreaseMiddleMan(gameplay::Run& run, int count);
+    static void IncreaseMiddleMan(clientsystem::LotRun& run, int count);
     /* Room for `count` more clients in the lot at once. */
-    static void IncreaseCustomer(gameplay::Run& run, int count);
+    static void IncreaseCustomer(clientsystem::LotRun& run, int count);
     /* Workers walk `factor` times as fast. */
-    static void IncreaseWalkingSpeed(float factor);
+    static void IncreaseWalkingSpeed(clientsystem::IGameContext& game, float factor);
 };
 
 }  // namespace carlot::tasks

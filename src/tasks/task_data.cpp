@@ -1,8 +1,8 @@
 #include "tasks/task_data.h"
 
 #include "clientsystem/handler_factory.h"
-#include "gameplay/gameplay_manager.h"
-#include "gameplay/run.h"
+#include "clientsystem/lot_run.h"
+#include "clientsystem/lot_services.h"
 #include "platform/log.h"
 #include "services/halyard_event_manager.h"
 #include "tasks/csv_text.h"
@@ -29,7 +29,7 @@ TaskData::TaskData(std::string taskId, std::string description, std::string subD
 namespace {
 
 /* The station of that type, or every station of the run for `All`. */
-std::vector<clientsystem::HandlerFactory*> StationsOf(gameplay::Run& run,
+std::vector<clientsystem::HandlerFactory*> StationsOf(clientsystem::LotRun& run,
                                                       carlot::RequestType type) {
     if (type == carlot::RequestType::All) {
         return run.GetHandlerFactories();
@@ -41,7 +41,7 @@ std::vector<clientsystem::HandlerFactory*> StationsOf(gameplay::Run& run,
 
 }  // namespace
 
-void TaskData::Execute(gameplay::Run& run) {
+void TaskData::Execute(clientsystem::LotRun& run) {
     const int n = static_cast<int>(PrizeAmount);
     switch (UpgradeType) {
         case carlot::UpgradeType::DecreaseCooldown:
@@ -67,12 +67,11 @@ void TaskData::Execute(gameplay::Run& run) {
             GenericUpgrader::IncreaseCustomer(run, n);
             break;
         case carlot::UpgradeType::IncreaseWalkingSpeed:
-            GenericUpgrader::IncreaseWalkingSpeed(PrizeAmount);
+            GenericUpgrader::IncreaseWalkingSpeed(clientsystem::GameContextOf(run.GetScene()),
+                                                  PrizeAmount);
             break;
         case carlot::UpgradeType::MultiplyCarSpeed:
-            if (gameplay::GameplayManager* manager = gameplay::GameplayManager::Instance()) {
-                manager->MultiplyCarSpeed(PrizeAmount);
-            }
+            clientsystem::GameContextOf(run.GetScene()).MultiplyCarSpeed(PrizeAmount);
             break;
         default:
             break;

@@ -6,8 +6,8 @@
 #include "foundation/idle_number.h"
 #include "tasks/task_visuals.h"
 
-namespace carlot::gameplay {
-class Run;
+namespace carlot::clientsystem {
+class LotRun;
 }
 
 namespace carlot::tasks {
@@ -38,7 +38,7 @@ public:
              Sprite icon, Sprite subIcon);
 
     /* Applies the bonus to the run, marks the task completed and reports it. */
-    void Execute(gameplay::Run& run);
+    void Execute(clientsystem::LotRun& run);
 
     /* The generated secondary text of a task. */
     static std::string MakeSubDescription(carlot::RequestType requestType,

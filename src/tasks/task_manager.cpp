@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "clientsystem/handler_factory.h"
+#include "clientsystem/lot_run.h"
 #include "clientsystem/lot_services.h"
 #include "economy/currency_manager.h"
-#include "gameplay/game_pref.h"
-#include "gameplay/pref_data.h"
-#include "gameplay/run.h"
 #include "platform/scene.h"
 #include "services/halyard_event_manager.h"
 #include "tasks/task_csv_reader.h"
@@ -33,15 +31,17 @@ platform::Scene* TaskManager::Scene() const {
     return _scene != nullptr ? _scene : platform::Scene::Current();
 }
 
-void TaskManager::Init(gameplay::Run* run, const std::string& runId, const std::string& outerRunId,
-                       const gameplay::TaskPref& pref, gameplay::IPrefDataSetter* setter) {
+void TaskManager::Init(clientsystem::LotRun* run, const std::string& runId,
+                       const std::string& outerRunId,
+                       const std::vector<std::string>& completedTasks,
+                       ICompletedTasksRecord* record) {
     _run = run;
     _runLife = run != nullptr ? run->Life() : platform::LifeToken{};
     _scene = run != nullptr ? &run->GetScene() : platform::Scene::Current();
-    _prefDataSetter = setter;
+    _completedRecord = record;
     _tasks = TaskCsvReader::Read(outerRunId, runId);
 
-    for (const std::string& id : pref.CompletedTasks) {
+    for (const std::string& id : completedTasks) {
         auto task = std::find_if(_tasks.begin(), _tasks.end(),
                                  [&](const TaskData& t) { return t.TaskId == id; });
         if (task != _tasks.end()) {
@@ -137,8 +137,8 @@ bool TaskManager::OnClickWhileTaskAchieved(const std::string& taskId) {
             completed.push_back(t.TaskId);
         }
     }
-    if (_prefDataSetter != nullptr) {
-        _prefDataSetter->SetTaskPref(gameplay::TaskPref(std::move(completed)));
+    if (_completedRecord != nullptr) {
+        _completedRecord->SetCompletedTasks(std::move(completed));
     }
     Refresh();
 

@@ -14,13 +14,20 @@ namespace carlot::platform {
 class Scene;
 }
 
-namespace carlot::gameplay {
-class IPrefDataSetter;
-class Run;
-struct TaskPref;
-}  // namespace carlot::gameplay
+namespace carlot::clientsystem {
+class LotRun;
+}
 
 namespace carlot::tasks {
+
+/* Where the task list keeps which of its tasks are completed: the run's progress record, saved
+   at once (`gameplay::GameplayManager`). */
+class ICompletedTasksRecord {
+public:
+    virtual ~ICompletedTasksRecord() = default;
+    /* Replaces the list of completed task ids. */
+    virtual void SetCompletedTasks(std::vector<std::string> taskIds) = 0;
+};
 
 /* The task list as the task screen uses it. */
 class ITaskManager {
@@ -46,8 +53,8 @@ public:
 
     /* Reads the run's tasks, marks the stored completed ones, refreshes and starts following
        the balances. */
-    void Init(gameplay::Run* run, const std::string& runId, const std::string& outerRunId,
-              const gameplay::TaskPref& pref, gameplay::IPrefDataSetter* setter);
+    void Init(clientsystem::LotRun* run, const std::string& runId, const std::string& outerRunId,
+              const std::vector<std::string>& completedTasks, ICompletedTasksRecord* record);
     /* Empties the list and stops following the balances. */
     void DeInit();
 
@@ -77,10 +84,10 @@ private:
     platform::Scene* Scene() const;
 
     std::vector<TaskData> _tasks;
-    gameplay::Run* _run = nullptr;
+    clientsystem::LotRun* _run = nullptr;
     platform::LifeToken _runLife;
     platform::Scene* _scene = nullptr;
-    gameplay::IPrefDataSetter* _prefDataSetter = nullptr;
+    ICompletedTasksRecord* _completedRecord = nullptr;
     platform::Notification<const TaskRefreshData&> _onTaskDataRefresh;
     bool _following = false;
 };

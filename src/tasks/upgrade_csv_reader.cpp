@@ -55,8 +55,8 @@ private:
     std::string _text;
 };
 
-bool ReadLevel(const CsvLine& row, const Block& block, int index, gameplay::UpgradableData& station,
-               Faults& faults) {
+bool ReadLevel(const CsvLine& row, const Block& block, int index,
+               clientsystem::UpgradableData& station, Faults& faults) {
     const std::vector<CsvCell> cells = SplitCsvCells(row.text, false);
     if (static_cast<int>(cells.size()) < block.start + block.count) {
         return faults.Report(row.number, 1,
@@ -76,7 +76,7 @@ bool ReadLevel(const CsvLine& row, const Block& block, int index, gameplay::Upgr
                                  "unlock price '" + cell(1) + "' is not a number");
         }
     }
-    gameplay::UpgradeLevelData level;
+    clientsystem::UpgradeLevelData level;
     level.level = index;
     float cooldown = 0.0f;
     float prize = 0.0f;
@@ -100,7 +100,7 @@ bool ReadLevel(const CsvLine& row, const Block& block, int index, gameplay::Upgr
         const size_t end = semicolon == std::string::npos ? events.size() : semicolon;
         const std::string name = events.substr(from, end - from);
         if (!name.empty()) {
-            gameplay::EventUpgradeData bonus;
+            clientsystem::EventUpgradeData bonus;
             if (!ParseEnum(name, bonus.upgradeType)) {
                 return faults.Report(row.number, column(block.count - 1),
                                      "unknown bonus '" + name + "'");
@@ -130,10 +130,10 @@ std::string UpgradeCsvReader::TableFile(const std::string& runId, const std::str
     return TableName(runId, outerRunId) + ".csv";
 }
 
-std::vector<gameplay::UpgradableData> UpgradeCsvReader::Read(const std::string& runId,
-                                                             const std::string& outerRunId) {
+std::vector<clientsystem::UpgradableData> UpgradeCsvReader::Read(const std::string& runId,
+                                                                 const std::string& outerRunId) {
     std::string error;
-    std::optional<std::vector<gameplay::UpgradableData>> stations =
+    std::optional<std::vector<clientsystem::UpgradableData>> stations =
         TryRead(runId, outerRunId, &error);
     if (!stations) {
         platform::Log::Error("Upgrade table unreadable: " + error);
@@ -142,7 +142,7 @@ std::vector<gameplay::UpgradableData> UpgradeCsvReader::Read(const std::string& 
     return std::move(*stations);
 }
 
-std::optional<std::vector<gameplay::UpgradableData>> UpgradeCsvReader::TryRead(
+std::optional<std::vector<clientsystem::UpgradableData>> UpgradeCsvReader::TryRead(
     const std::string& runId, const std::string& outerRunId, std::string* error) {
     const std::string file = TableFile(runId, outerRunId);
     std::optional<std::string> text = foundation::DataAssetResources().LoadText(file);
@@ -155,10 +155,10 @@ std::optional<std::vector<gameplay::UpgradableData>> UpgradeCsvReader::TryRead(
     return Parse(*text, file, error);
 }
 
-std::optional<std::vector<gameplay::UpgradableData>> UpgradeCsvReader::Parse(
+std::optional<std::vector<clientsystem::UpgradableData>> UpgradeCsvReader::Parse(
     const std::string& text, const std::string& fileName, std::string* error) {
     Faults faults(fileName);
-    auto fail = [&]() -> std::optional<std::vector<gameplay::UpgradableData>> {
+    auto fail = [&]() -> std::optional<std::vector<clientsystem::UpgradableData>> {
         if (error != nullptr) {
             *error = faults.Text();
         }
@@ -177,9 +177,9 @@ std::optional<std::vector<gameplay::UpgradableData>> UpgradeCsvReader::Parse(
         return fail();
     }
 
-    std::vector<gameplay::UpgradableData> stations;
+    std::vector<clientsystem::UpgradableData> stations;
     for (const Block& block : blocks) {
-        gameplay::UpgradableData& station = stations.emplace_back();
+        clientsystem::UpgradableData& station = stations.emplace_back();
         int index = 0;
         for (size_t r = 1; r < lines.size(); ++r) {
             if (remote::IsBlank(lines[r].text)) {

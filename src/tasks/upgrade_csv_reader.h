@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/gameplay_data.h"
+#include "clientsystem/station_levels.h"
 
 namespace carlot::tasks {
 
@@ -26,16 +26,15 @@ public:
     /* The stations of the run's shipped table. A table that is missing or malformed is a
        defect of the shipped data: it is logged as an error naming the file, line and column,
        and no station is returned. */
-    static std::vector<gameplay::UpgradableData> Read(const std::string& runId,
-                                                      const std::string& outerRunId);
+    static std::vector<clientsystem::UpgradableData> Read(const std::string& runId,
+                                                          const std::string& outerRunId);
     /* As `Read`, but reports the fault in `error` instead of logging it. */
-    static std::optional<std::vector<gameplay::UpgradableData>> TryRead(
+    static std::optional<std::vector<clientsystem::UpgradableData>> TryRead(
         const std::string& runId, const std::string& outerRunId, std::string* error);
     /* Parses a table text; `fileName` names it in the fault text
        ("<fileName>:<line>:<column>: <what>"). */
-    static std::optional<std::vector<gameplay::UpgradableData>> Parse(const std::string& text,
-                                                                      const std::string& fileName,
-                                                                      std::string* error);
+    static std::optional<std::vector<clientsystem::UpgradableData>> Parse(
+        const std::string& text, const std::string& fileName, std::string* error);
 };
 
 }  // namespace carlot::tasks

@@ -2,10 +2,10 @@
 
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
-#include "parking/template_base_so.h"
-#include "parking/vehicle.h"
 #include "platform/log.h"
+#include "traffic/passing_cars.h"
 #include "traffic/road_network.h"
+#include "traffic/road_user.h"
 #include "traffic/traffic_manager.h"
 #include "traffic/way.h"
 
@@ -51,8 +51,8 @@ void BaseTrafficController::Init() {
     }
     if (!_vehiclePool) {
         _vehiclePool.emplace([this]() { return SpawnVehicle(); },
-                             [this](parking::Vehicle& v) { ReleaseVehicle(v); },
-                             [](parking::Vehicle& v) { v.GetScene().Destroy(&v.GetGameObject()); });
+                             [this](RoadUser& v) { ReleaseVehicle(v); },
+                             [](RoadUser& v) { v.GetScene().Destroy(&v.GetGameObject()); });
     }
     if (m_autoSpawn) {
         StartSpawnLoop();
@@ -87,7 +87,7 @@ void BaseTrafficController::Trigger() {
     }
     const auto& way = _animationWays[static_cast<size_t>(
         GetScene().GetRandom().Range(0, static_cast<int>(_animationWays.size())))];
-    parking::Vehicle* vehicle = _vehiclePool->Get();
+    RoadUser* vehicle = _vehiclePool->Get();
     if (vehicle == nullptr) {
         return;
     }
@@ -99,16 +99,17 @@ void BaseTrafficController::Trigger() {
     // Decorative cars yield to client cars at any encounter.
     vehicle->Priority = -500;
     platform::LifeToken life = Life();
-    SetDestination(*vehicle, *way, [this, life](parking::Vehicle& arrived) {
+    SetDestination(*vehicle, *way, [this, life](RoadUser& arrived) {
         if (!life.expired() && _vehiclePool) {
             _vehiclePool->Release(arrived);
         }
     });
 }
 
-parking::Vehicle* BaseTrafficController::SpawnVehicle() {
-    const parking::TemplateBaseSo* templates = parking::TemplateBaseSo::Of(GetScene());
-    if (templates == nullptr) {
+RoadUser* BaseTrafficController::SpawnVehicle() {
+    IPassingCars* cars = GetScene().GetService<IPassingCars>();
+    if (cars == nullptr) {
+        platform::Log::Error("The scene has no passing car maker; no passing car is made.");
         return nullptr;
     }
     platform::GameObject* parent = &GetGameObject();
@@ -120,22 +121,10 @@ parking::Vehicle* BaseTrafficController::SpawnVehicle() {
     if (parent->IsDestroyed()) {
         return nullptr;  // the lot is being removed: a car made under it would go with it
     }
-    platform::GameObject* object = GetScene().Instantiate(templates->VehicleTemplate, parent);
-    parking::Vehicle* vehicle =
-        object != nullptr ? object->GetComponent<parking::Vehicle>() : nullptr;
-    if (vehicle == nullptr) {
-        platform::Log::Error("The vehicle template '" + templates->VehicleTemplate +
-                             "' makes no Vehicle; no passing car is made.");
-        if (object != nullptr) {
-            GetScene().Destroy(object);
-        }
-        return nullptr;
-    }
-    object->SetActive(false);
-    return vehicle;
+    return cars->MakeCar(*parent);
 }
 
-bool BaseTrafficController::InitVehicleInternal(parking::Vehicle& vehicle) {
+bool BaseTrafficController::InitVehicleInternal(RoadUser& vehicle) {
     if (vehicle.IsDestroyed() || vehicle.GetGameObject().IsDestroyed()) {
         return false;
     }
@@ -143,7 +132,7 @@ bool BaseTrafficController::InitVehicleInternal(parking::Vehicle& vehicle) {
     return InitVehicle(vehicle);
 }
 
-void BaseTrafficController::ReleaseVehicle(parking::Vehicle& vehicle) {
+void BaseTrafficController::ReleaseVehicle(RoadUser& vehicle) {
     if (Route* route = vehicle.Route()) {
         if (Way* way = route->CurrentWay()) {
             way->RemoveVehicle(&vehicle);

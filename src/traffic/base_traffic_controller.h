@@ -12,11 +12,9 @@
 #include "platform/scene.h"
 #include "traffic/vehicle_pool.h"
 
-namespace carlot::parking {
-class Vehicle;
-}
-
 namespace carlot::traffic {
+
+class RoadUser;
 
 class Way;
 
@@ -51,17 +49,17 @@ protected:
 
     /* Gives a vehicle taken from the pool its looks; false when it cannot have any (the car is
        then not sent). */
-    virtual bool InitVehicle(parking::Vehicle& vehicle) = 0;
+    virtual bool InitVehicle(RoadUser& vehicle) = 0;
     /* Sends a vehicle along `way`; `onArrived` is to be called with it at the end. */
-    virtual void SetDestination(parking::Vehicle& vehicle, const Way& way,
-                                std::function<void(parking::Vehicle&)> onArrived) = 0;
+    virtual void SetDestination(RoadUser& vehicle, const Way& way,
+                                std::function<void(RoadUser&)> onArrived) = 0;
 
 private:
     platform::Routine SpawnLoop();
-    parking::Vehicle* SpawnVehicle();
+    RoadUser* SpawnVehicle();
     /* Take-out: switches the vehicle on and gives it looks; false when it cannot be used. */
-    bool InitVehicleInternal(parking::Vehicle& vehicle);
-    void ReleaseVehicle(parking::Vehicle& vehicle);
+    bool InitVehicleInternal(RoadUser& vehicle);
+    void ReleaseVehicle(RoadUser& vehicle);
 
     std::vector<std::shared_ptr<Way>> _animationWays;
     std::optional<VehiclePool> _vehiclePool;

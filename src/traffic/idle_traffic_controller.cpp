@@ -2,19 +2,17 @@
 
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run_asset_data.h"
-#include "parking/template_base_so.h"
-#include "parking/vehicle.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "traffic/passing_cars.h"
+#include "traffic/road_user.h"
 #include "traffic/way.h"
-#include "vehicle_looks/vehicle_config.h"
 
 namespace carlot::traffic {
 
-std::shared_ptr<const vehicle_looks::VehicleConfig> ChooseWeightedConfig(
+std::optional<size_t> ChooseWeightedLook(
     const std::vector<foundation::Pair<ClientType, int>>& weights,
-    const std::vector<std::shared_ptr<const vehicle_looks::VehicleConfig>>& configs,
-    platform::Random& random) {
+    const std::vector<ClientType>& lookKinds, platform::Random& random) {
     int total = 0;
     for (const auto& pair : weights) {
         total += pair.Value;
@@ -22,52 +20,49 @@ std::shared_ptr<const vehicle_looks::VehicleConfig> ChooseWeightedConfig(
     int r = random.Range(0, total);
     for (const auto& pair : weights) {
         if (r < pair.Value) {
-            for (const auto& config : configs) {
-                if (config && config->ClientType() == pair.Key) {
-                    return config;
+            for (size_t i = 0; i < lookKinds.size(); ++i) {
+                if (lookKinds[i] == pair.Key) {
+                    return i;
                 }
             }
-            return nullptr;
+            return std::nullopt;
         }
         r -= pair.Value;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-bool IdleTrafficController::InitVehicle(parking::Vehicle& vehicle) {
-    const parking::TemplateBaseSo* templates = parking::TemplateBaseSo::Of(GetScene());
-    if (templates == nullptr) {
+bool IdleTrafficController::InitVehicle(RoadUser& vehicle) {
+    IPassingCars* cars = GetScene().GetService<IPassingCars>();
+    const std::vector<ClientType>* kinds = cars != nullptr ? cars->LookKinds() : nullptr;
+    if (kinds == nullptr) {
         return false;
     }
-    std::shared_ptr<const vehicle_looks::VehicleConfig> config;
+    std::optional<size_t> look;
     platform::Random& random = GetScene().GetRandom();
     if (m_allowAllVehicles) {
-        if (!templates->VehicleConfigs.empty()) {
-            config = templates->VehicleConfigs[static_cast<size_t>(
-                random.Range(0, static_cast<int>(templates->VehicleConfigs.size())))];
+        if (!kinds->empty()) {
+            look = static_cast<size_t>(random.Range(0, static_cast<int>(kinds->size())));
         }
     } else {
         const gameplay::GameplayManager* gameplay = gameplay::GameplayManager::TryInstance();
         const gameplay::RunAssetData* run =
             gameplay != nullptr ? gameplay->GetCurrentRunAssetData() : nullptr;
         if (run != nullptr) {
-            config = ChooseWeightedConfig(run->VehicleWeights, templates->VehicleConfigs, random);
+            look = ChooseWeightedLook(run->VehicleWeights, *kinds, random);
         }
     }
-    if (!config) {
-        return false;  // a passing car never drives without looks
-    }
-    vehicle.Init(std::move(config));
-    return true;
+    // A passing car never drives without looks.
+    return look.has_value() && cars->Dress(vehicle, *look);
 }
 
-void IdleTrafficController::SetDestination(parking::Vehicle& vehicle, const Way& way,
-                                           std::function<void(parking::Vehicle&)> onArrived) {
+void IdleTrafficController::SetDestination(RoadUser& vehicle, const Way& way,
+                                           std::function<void(RoadUser&)> onArrived) {
     vehicle.GetGameObject().SetPosition(way.startPoint);
-    platform::Handle<parking::Vehicle> handle(&vehicle);
+    platform::Handle<RoadUser> handle(&vehicle);
     vehicle.SetDestination(way.endPoint,
                            [handle, onArrived = std::move(onArrived)]() {
-                               if (parking::Vehicle* arrived = handle.Get()) {
+                               if (RoadUser* arrived = handle.Get()) {
                                    onArrived(*arrived);
                                }
                            },

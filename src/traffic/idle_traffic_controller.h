@@ -1,6 +1,7 @@
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "foundation/game_types.h"
@@ -9,9 +10,6 @@
 
 namespace carlot::platform {
 class Random;
-}
-namespace carlot::vehicle_looks {
-class VehicleConfig;
 }
 
 namespace carlot::traffic {
@@ -24,17 +22,16 @@ public:
     bool m_allowAllVehicles = false;
 
 protected:
-    bool InitVehicle(parking::Vehicle& vehicle) override;
-    void SetDestination(parking::Vehicle& vehicle, const Way& way,
-                        std::function<void(parking::Vehicle&)> onArrived) override;
+    bool InitVehicle(RoadUser& vehicle) override;
+    void SetDestination(RoadUser& vehicle, const Way& way,
+                        std::function<void(RoadUser&)> onArrived) override;
 };
 
 /* The weighted choice of looks: a random r in [0, total weight) walks the pairs in order;
-   the pair it falls in names the kind, whose first config (of exactly that kind) is the
-   result. None when the weights total 0 or the kind has no config. */
-std::shared_ptr<const vehicle_looks::VehicleConfig> ChooseWeightedConfig(
+   the pair it falls in names the kind, whose first look (of exactly that kind, in `lookKinds`)
+   is the result. None when the weights total 0 or the kind has no look. */
+std::optional<size_t> ChooseWeightedLook(
     const std::vector<foundation::Pair<ClientType, int>>& weights,
-    const std::vector<std::shared_ptr<const vehicle_looks::VehicleConfig>>& configs,
-    platform::Random& random);
+    const std::vector<ClientType>& lookKinds, platform::Random& random);
 
 }  // namespace carlot::traffic

@@ -5,8 +5,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "parking/vehicle.h"
 #include "traffic/math_extensions.h"
+#include "traffic/road_user.h"
 #include "traffic/way.h"
 
 namespace carlot::traffic {
@@ -24,13 +24,13 @@ std::string Route::ToString() const {
     return text;
 }
 
-CarState DecideAgainst(parking::Vehicle& self, parking::Vehicle& other) {
+CarState DecideAgainst(RoadUser& self, RoadUser& other) {
     const platform::GameObject& me = self.GetGameObject();
     return DecideAgainst(self, me.GetPosition(), me.Forward(), other);
 }
 
-CarState DecideAgainst(parking::Vehicle& self, const glm::vec3& pv, const glm::vec3& forward,
-                       parking::Vehicle& other) {
+CarState DecideAgainst(RoadUser& self, const glm::vec3& pv, const glm::vec3& forward,
+                       RoadUser& other) {
     const platform::GameObject& them = other.GetGameObject();
     glm::vec3 po = them.GetPosition();
     glm::vec3 d = po - pv;
@@ -62,7 +62,7 @@ CarState DecideAgainst(parking::Vehicle& self, const glm::vec3& pv, const glm::v
     return proposed;
 }
 
-CarState Route::CheckTraffic(parking::Vehicle& vehicle) const {
+CarState Route::CheckTraffic(RoadUser& vehicle) const {
     // The vehicle's own pose is the same against every other vehicle: work it out once.
     const platform::GameObject& me = vehicle.GetGameObject();
     const glm::vec3 position = me.GetPosition();
@@ -75,7 +75,7 @@ CarState Route::CheckTraffic(parking::Vehicle& vehicle) const {
         // index it rather than iterate.
         const auto& list = *way->Vehicles;
         for (size_t i = 0; i < list.size(); ++i) {
-            parking::Vehicle* other = list[i].Get();
+            RoadUser* other = list[i].Get();
             if (other == nullptr || other == &vehicle) {
                 continue;
             }

@@ -7,11 +7,9 @@
 #include "foundation/game_types.h"
 #include "traffic/way_piece.h"
 
-namespace carlot::parking {
-class Vehicle;
-}
-
 namespace carlot::traffic {
+
+class RoadUser;
 
 class Way;
 
@@ -26,7 +24,7 @@ public:
 
     /* The give-way decision for `vehicle` driving this route: Forward when the way ahead is
        clear, Back when it must back off, WaitingForTraffic when it must hold. */
-    CarState CheckTraffic(parking::Vehicle& vehicle) const;
+    CarState CheckTraffic(RoadUser& vehicle) const;
 
     /* The names of the ways joined with ",". */
     std::string ToString() const;
@@ -47,9 +45,9 @@ private:
 };
 
 /* The pair decision of the give-way rule: may `self` go on with `other` where it is? */
-CarState DecideAgainst(parking::Vehicle& self, parking::Vehicle& other);
+CarState DecideAgainst(RoadUser& self, RoadUser& other);
 /* The same with the vehicle's own world position and forward axis already worked out. */
-CarState DecideAgainst(parking::Vehicle& self, const glm::vec3& position, const glm::vec3& forward,
-                       parking::Vehicle& other);
+CarState DecideAgainst(RoadUser& self, const glm::vec3& position, const glm::vec3& forward,
+                       RoadUser& other);
 
 }  // namespace carlot::traffic

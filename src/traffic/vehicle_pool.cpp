@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "parking/vehicle.h"
 #include "platform/log.h"
+#include "traffic/road_user.h"
 
 namespace carlot::traffic {
 
@@ -15,8 +15,8 @@ VehiclePool::VehiclePool(Create create, Action onRelease, Action onDiscard, size
     _kept.reserve(kDefaultCapacity);
 }
 
-parking::Vehicle* VehiclePool::Get() {
-    parking::Vehicle* vehicle = nullptr;
+RoadUser* VehiclePool::Get() {
+    RoadUser* vehicle = nullptr;
     while (vehicle == nullptr && !_kept.empty()) {
         vehicle = _kept.back().Get();
         _kept.pop_back();
@@ -31,7 +31,7 @@ parking::Vehicle* VehiclePool::Get() {
     return vehicle;
 }
 
-void VehiclePool::Release(parking::Vehicle& vehicle) {
+void VehiclePool::Release(RoadUser& vehicle) {
     std::erase_if(_kept, [](const auto& h) { return !h; });
     if (std::any_of(_kept.begin(), _kept.end(),
                     [&](const auto& h) { return h.Get() == &vehicle; })) {

@@ -5,11 +5,9 @@
 
 #include "platform/object.h"
 
-namespace carlot::parking {
-class Vehicle;
-}
-
 namespace carlot::traffic {
+
+class RoadUser;
 
 /* Reusable vehicle objects of a traffic controller. Taking out reuses a kept vehicle or makes
    a new one; giving back runs the give-back action and keeps the vehicle for reuse, up to a
@@ -20,15 +18,15 @@ public:
     static constexpr size_t kDefaultCapacity = 10;
     static constexpr size_t kMaxSize = 10000;
 
-    using Create = std::function<parking::Vehicle*()>;
-    using Action = std::function<void(parking::Vehicle&)>;
+    using Create = std::function<RoadUser*()>;
+    using Action = std::function<void(RoadUser&)>;
 
     VehiclePool(Create create, Action onRelease, Action onDiscard, size_t maxSize = kMaxSize);
 
     /* A vehicle to use; nullptr only when a new one cannot be made. */
-    parking::Vehicle* Get();
+    RoadUser* Get();
     /* Gives a vehicle back; giving back one that is already kept is reported and ignored. */
-    void Release(parking::Vehicle& vehicle);
+    void Release(RoadUser& vehicle);
 
     /* Vehicles kept for reuse (live ones). */
     size_t CountInactive() const;
@@ -41,7 +39,7 @@ private:
     Action _onDiscard;
     size_t _maxSize;
     size_t _created = 0;
-    std::vector<platform::Handle<parking::Vehicle>> _kept;
+    std::vector<platform::Handle<RoadUser>> _kept;
 };
 
 }  // namespace carlot::traffic

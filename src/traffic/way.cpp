@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "parking/vehicle.h"
 #include "platform/random.h"
+#include "traffic/road_user.h"
 
 namespace carlot::traffic {
 
@@ -45,7 +45,7 @@ bool Way::MatchesFilter(const std::vector<RoadType>& filter) const {
     return false;
 }
 
-void Way::AddVehicle(parking::Vehicle* vehicle) {
+void Way::AddVehicle(RoadUser* vehicle) {
     if (!Vehicles) {
         Vehicles.emplace();
     }
@@ -55,14 +55,14 @@ void Way::AddVehicle(parking::Vehicle* vehicle) {
     }
 }
 
-void Way::RemoveVehicle(const parking::Vehicle* vehicle) {
+void Way::RemoveVehicle(const RoadUser* vehicle) {
     if (!Vehicles) {
         return;
     }
     std::erase_if(*Vehicles, [vehicle](const auto& h) { return !h || h.Get() == vehicle; });
 }
 
-bool Way::HasVehicle(const parking::Vehicle* vehicle) const {
+bool Way::HasVehicle(const RoadUser* vehicle) const {
     if (!Vehicles) {
         return false;
     }

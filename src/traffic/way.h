@@ -10,11 +10,9 @@
 #include "platform/object.h"
 #include "traffic/line.h"
 
-namespace carlot::parking {
-class Vehicle;
-}
-
 namespace carlot::traffic {
+
+class RoadUser;
 
 /* One straight road line of a run's network. Its direction has no meaning for traffic: routes
    may run along it either way. */
@@ -42,10 +40,10 @@ public:
 
     // Occupancy: the vehicles whose route is on this way now.
     /* Registers a vehicle: creates the list when absent, adds the vehicle only once. */
-    void AddVehicle(parking::Vehicle* vehicle);
+    void AddVehicle(RoadUser* vehicle);
     /* Unregisters a vehicle; nothing when it is not listed. */
-    void RemoveVehicle(const parking::Vehicle* vehicle);
-    bool HasVehicle(const parking::Vehicle* vehicle) const;
+    void RemoveVehicle(const RoadUser* vehicle);
+    bool HasVehicle(const RoadUser* vehicle) const;
 
     std::string m_name;
     /* Identity used by intersection points. */
@@ -59,7 +57,7 @@ public:
     ClientType clientType = ClientType::All;
     /* Vehicles registered on this way; absent until the first registers. Destroyed vehicles
        read as empty handles and are dropped at the next change. */
-    std::optional<std::vector<platform::Handle<parking::Vehicle>>> Vehicles;
+    std::optional<std::vector<platform::Handle<RoadUser>>> Vehicles;
 };
 
 /* A new unique id in the 36-character form "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx". Ids come

@@ -4,8 +4,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "parking/vehicle.h"
 #include "traffic/math_extensions.h"
+#include "traffic/road_user.h"
 
 namespace carlot::traffic {
 namespace {
@@ -28,7 +28,7 @@ void TurnTowards(platform::GameObject& body, const glm::vec3& dir, float rotatio
 
 }  // namespace
 
-bool StraightWay::Move(parking::Vehicle& vehicle, CarState state) {
+bool StraightWay::Move(RoadUser& vehicle, CarState state) {
     platform::GameObject& body = vehicle.GetGameObject();
     float len = glm::length(src - dst);
     if (len == 0.0f) {
@@ -80,7 +80,7 @@ float TurningWay::CurveLength(const glm::vec3& a, const glm::vec3& b, const glm:
     return length;
 }
 
-bool TurningWay::Move(parking::Vehicle& vehicle, CarState state) {
+bool TurningWay::Move(RoadUser& vehicle, CarState state) {
     platform::GameObject& body = vehicle.GetGameObject();
     float dt = vehicle.GetTime().fixedDeltaTime;
     glm::vec3 target = Point(t);

@@ -4,11 +4,9 @@
 
 #include "foundation/game_types.h"
 
-namespace carlot::parking {
-class Vehicle;
-}
-
 namespace carlot::traffic {
+
+class RoadUser;
 
 class Way;
 
@@ -21,7 +19,7 @@ public:
     /* Advances the vehicle one fixed step along the piece in the direction `state` (Forward or
        Back; other states do not move it), turning and steering it. True when the vehicle has
        left the piece at that end. */
-    virtual bool Move(parking::Vehicle& vehicle, CarState state) = 0;
+    virtual bool Move(RoadUser& vehicle, CarState state) = 0;
     /* The piece's direction; the world forward (0, 0, 1) unless the piece says otherwise. */
     virtual glm::vec3 GetDirection() const { return glm::vec3(0.0f, 0.0f, 1.0f); }
 
@@ -35,7 +33,7 @@ public:
     StraightWay(const glm::vec3& destination, const glm::vec3& source, Way* way)
         : WayPiece(way), dst(destination), src(source) {}
 
-    bool Move(parking::Vehicle& vehicle, CarState state) override;
+    bool Move(RoadUser& vehicle, CarState state) override;
     /* dst - src, not normalised. */
     glm::vec3 GetDirection() const override { return dst - src; }
 
@@ -51,7 +49,7 @@ class TurningWay : public WayPiece {
 public:
     explicit TurningWay(Way* way) : WayPiece(way) {}
 
-    bool Move(parking::Vehicle& vehicle, CarState state) override;
+    bool Move(RoadUser& vehicle, CarState state) override;
 
     /* The curve point B(t). */
     glm::vec3 Point(float at) const;

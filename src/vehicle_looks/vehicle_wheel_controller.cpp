@@ -2,16 +2,16 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "parking/vehicle.h"
+#include "traffic/road_user.h"
 
 namespace carlot::vehicle_looks {
 
 void VehicleWheelController::Awake() {
-    _vehicle = GetGameObject().GetComponentInParent<parking::Vehicle>();
+    _vehicle = GetGameObject().GetComponentInParent<traffic::RoadUser>();
 }
 
 void VehicleWheelController::FixedUpdate() {
-    parking::Vehicle* vehicle = _vehicle.Get();
+    traffic::RoadUser* vehicle = _vehicle.Get();
     if (vehicle == nullptr) {
         return;
     }

@@ -5,8 +5,8 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 
-namespace carlot::parking {
-class Vehicle;
+namespace carlot::traffic {
+class RoadUser;
 }
 
 namespace carlot::vehicle_looks {
@@ -31,7 +31,7 @@ protected:
     void FixedUpdate() override;
 
 private:
-    platform::Handle<parking::Vehicle> _vehicle;
+    platform::Handle<traffic::RoadUser> _vehicle;
 };
 
 }  // namespace carlot::vehicle_looks

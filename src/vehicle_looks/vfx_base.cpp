@@ -1,11 +1,11 @@
 #include "vehicle_looks/vfx_base.h"
 
-#include "parking/vehicle.h"
+#include "traffic/road_user.h"
 
 namespace carlot::vehicle_looks {
 
 void VfxBase::Awake() {
-    Vehicle = GetGameObject().GetComponentInParent<parking::Vehicle>();
+    Vehicle = GetGameObject().GetComponentInParent<traffic::RoadUser>();
 }
 
 void VfxBase::OnDisable() {
@@ -25,7 +25,7 @@ platform::Routine VfxBase::CompleteAfter(float seconds) {
 }
 
 void VfxBase::BeginVfx(float duration) {
-    parking::Vehicle* vehicle = Vehicle.Get();
+    traffic::RoadUser* vehicle = Vehicle.Get();
     if (vehicle == nullptr) {
         return;
     }

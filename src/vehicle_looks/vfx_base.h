@@ -5,8 +5,8 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 
-namespace carlot::parking {
-class Vehicle;
+namespace carlot::traffic {
+class RoadUser;
 }
 
 namespace carlot::vehicle_looks {
@@ -25,10 +25,10 @@ public:
 
     RequestType GetRequestType() const { return m_requestType; }
     float MinimumMissionDuration() const { return _minimumMissionDuration; }
-    parking::Vehicle* GetVehicle() const { return Vehicle.Get(); }
+    traffic::RoadUser* GetVehicle() const { return Vehicle.Get(); }
 
     /* The vehicle this effect belongs to (found among its ancestors at creation). */
-    platform::Handle<parking::Vehicle> Vehicle;
+    platform::Handle<traffic::RoadUser> Vehicle;
 
 protected:
     void Awake() override;

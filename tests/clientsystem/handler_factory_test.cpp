@@ -88,7 +88,7 @@ TEST(HandlerFactoryTest, UnlockWithoutASlotLeftDoesNothing) {
 TEST(HandlerFactoryTest, UpgradeNeedsTheCashAndThenPaysRaisesWritesAndSyncs) {
     FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 2, 2)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
-    gameplay::RuntimeUpgradableData* data = station->GetRuntimeUpgradableData();
+    clientsystem::IStationLevels* data = station->GetRuntimeUpgradableData();
     ASSERT_NE(data, nullptr);
     EventCounter upgrades(EventId::StationUpgrade);
     lot.prefs.writes.clear();
@@ -228,7 +228,7 @@ TEST(HandlerFactoryTest, MilestoneProgress) {
                            ClientType::All);
     station.SetRuntimeUpgradableData(
         std::make_unique<gameplay::RuntimeUpgradableData>(data, context));
-    gameplay::RuntimeUpgradableData& runtime = *station.GetRuntimeUpgradableData();
+    clientsystem::IStationLevels& runtime = *station.GetRuntimeUpgradableData();
     struct Case {
         int level;
         float progress;

@@ -12,7 +12,6 @@
 #include "economy/currency_wallet.h"
 #include "economy/economy_scene.h"
 #include "economy/tip_coin.h"
-#include "gameplay/gameplay_manager.h"
 #include "platform/log.h"
 
 namespace carlot::economy {
@@ -258,7 +257,7 @@ TEST_F(CurrencyManagerTest, TipChanceFollowsTheLevelAndTheRemotePercentage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.levelIndex) + " / " + c.chance);
-        MeroPrefAdapter::SetInt("level", c.levelIndex);
+        runInfo->levelIndex = c.levelIndex;
         SetRemoteDefault("tip_chance", c.chance);
         int tips = 0;
         for (int i = 0; i < 200; ++i) {
@@ -340,14 +339,13 @@ TEST_F(CurrencyManagerTest, TheLotsWalletIsTheCurrencyManager) {
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(own, 1);
 
-    ASSERT_TRUE(gameplay::GameplayManager::BalanceOf);
-    EXPECT_EQ(gameplay::GameplayManager::BalanceOf(CurrencyType::Cash), IdleNumber(1.0));
+    EXPECT_EQ(wallet.GetAmount(CurrencyType::Cash), IdleNumber(1.0));
 
     // Once the currency manager is gone the lot runs on the null wallet again.
     scene.Destroy(&currency->GetGameObject());
     Frames(1);
     EXPECT_EQ(dynamic_cast<CurrencyWallet*>(&clientsystem::WalletOf(scene)), nullptr);
-    EXPECT_TRUE(gameplay::GameplayManager::BalanceOf(CurrencyType::Cash).IsZero());
+    EXPECT_TRUE(clientsystem::WalletOf(scene).GetAmount(CurrencyType::Cash).IsZero());
 }
 
 }  // namespace

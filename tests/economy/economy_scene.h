@@ -21,9 +21,12 @@ class FakeRunInfo final : public economy::ICurrentRunInfo {
 public:
     foundation::IdleNumber tipProfit{1.5, 3};
     bool firstStationLocked = false;
+    /* Past the first level. */
+    int levelIndex = 1;
 
     foundation::IdleNumber GetTipProfit() const override { return tipProfit; }
     bool IsFirstStationLocked() const override { return firstStationLocked; }
+    int GetLevelIndex() const override { return levelIndex; }
 };
 
 /* A game scene for the economy: a manual device clock, a run whose tip is 1.5K, remote
@@ -53,7 +56,6 @@ protected:
             {"INTERSTITIAL_MIN_UPGRADE_COUNT", "3"},
         };
         WriteRemoteDefaults();
-        foundation::MeroPrefAdapter::SetInt("level", 1);
         Add<services::TimeManager>("play time");
     }
     ~EconomySceneTest() override { ResetAssets(); }

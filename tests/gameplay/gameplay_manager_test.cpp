@@ -58,11 +58,9 @@ protected:
     GameplayManagerTest() {
         foundation::MeroPrefAdapter::ResetForTests();
         foundation::MeroPrefAdapter::SetStore(&store);
-        GameplayManager::BalanceOf = [this](CurrencyType) { return wallet.cash; };
     }
     ~GameplayManagerTest() override {
         EndSession();
-        GameplayManager::BalanceOf = nullptr;
         foundation::MeroPrefAdapter::ResetForTests();
     }
 
@@ -296,7 +294,7 @@ TEST_F(GameplayManagerTest, LevelsAndMultipliersFollowTheirRules) {
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::MultiplyCarSpeed, first), 1.0f);
     EXPECT_EQ(manager->GetPermanentMultiplier(UpgradeType::IncreasePrize, RequestType::Neon), 1.0f);
     // The stations see the record's multipliers through the game context the manager offers.
-    const RuntimeUpgradableData* levelData =
+    const clientsystem::IStationLevels* levelData =
         manager->CurrentRunInstance()->GetHandlerFactory(first)->GetRuntimeUpgradableData();
     ASSERT_NE(levelData, nullptr);
     const foundation::IdleNumber prize = levelData->GetCurrentPrize();

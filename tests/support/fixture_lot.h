@@ -39,6 +39,7 @@ public:
     bool IsEnough(const foundation::IdleNumber& amount, CurrencyType) const override {
         return cash >= amount;
     }
+    foundation::IdleNumber GetAmount(CurrencyType) const override { return cash; }
     bool ConsumeResource(const foundation::IdleNumber& cost, CurrencyType, SourceType) override;
     void AddResource(const foundation::IdleNumber& amount, CurrencyType,
                      SourceType source) override;

@@ -29,6 +29,10 @@ public:
         auto it = balance.find(type);
         return it != balance.end() && it->second >= amount;
     }
+    foundation::IdleNumber GetAmount(CurrencyType type) const override {
+        auto it = balance.find(type);
+        return it != balance.end() ? it->second : foundation::IdleNumber();
+    }
     bool ConsumeResource(const foundation::IdleNumber& cost, CurrencyType type,
                          SourceType source) override {
         if (!IsEnough(cost, type)) {
@@ -62,18 +66,13 @@ private:
 };
 
 /* Records what the task list writes to the progress record. */
-class RecordingSetter final : public gameplay::IPrefDataSetter {
+class RecordingSetter final : public ICompletedTasksRecord {
 public:
     std::vector<std::vector<std::string>> taskPrefs;
 
-    void SetUpgradablePref(RequestType, UpgradeType, int) override {}
-    void SetMiddlemanCount(int) override {}
-    void SetHandlerPref(RequestType, int) override {}
-    void SetTaskPref(const gameplay::TaskPref& pref) override {
-        taskPrefs.push_back(pref.CompletedTasks);
+    void SetCompletedTasks(std::vector<std::string> taskIds) override {
+        taskPrefs.push_back(std::move(taskIds));
     }
-    void SetWorkerCount(int, RequestType) override {}
-    void SetClientCapacity(int) override {}
 };
 
 class TaskManagerTest : public test::GameSceneTest {
@@ -95,7 +94,7 @@ protected:
         remote::BaseRemoteConfig::ResetInstance();
     }
     void Init(const std::vector<std::string>& completed = {}) {
-        manager.Init(run, "r0", "o0", gameplay::TaskPref(completed), &setter);
+        manager.Init(run, "r0", "o0", completed, &setter);
     }
     std::vector<TaskState> States() {
         std::vector<TaskState> states;

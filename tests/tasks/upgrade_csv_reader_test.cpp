@@ -8,7 +8,7 @@
 namespace carlot::tasks {
 namespace {
 
-using gameplay::UpgradableData;
+using clientsystem::UpgradableData;
 
 std::vector<UpgradableData> ParseOk(const std::string& text) {
     std::string error;

@@ -22,7 +22,6 @@ namespace {
 
 using test::NetworkBuilder;
 using test::TrafficWorld;
-using ConfigList = std::vector<std::shared_ptr<const vehicle_looks::VehicleConfig>>;
 
 std::shared_ptr<const vehicle_looks::VehicleConfig> Config(ClientType type,
                                                            const std::string& model) {
@@ -33,27 +32,27 @@ std::shared_ptr<const vehicle_looks::VehicleConfig> Config(ClientType type,
     return config;
 }
 
-TEST(ChooseWeightedConfigTest, TheRandomNumberFallsIntoOneWeightAndItsKindsFirstConfig) {
-    ConfigList configs = {Config(ClientType::Car, "car_a"), Config(ClientType::Van, "van"),
-                          Config(ClientType::Car, "car_b"),
-                          Config(ClientType::Car | ClientType::Suv, "mixed")};
+TEST(ChooseWeightedLookTest, TheRandomNumberFallsIntoOneWeightAndItsKindsFirstLook) {
+    // car_a, van, car_b, and a look that is a car and an SUV at once.
+    const std::vector<ClientType> looks = {ClientType::Car, ClientType::Van, ClientType::Car,
+                                           ClientType::Car | ClientType::Suv};
     using Weights = std::vector<foundation::Pair<ClientType, int>>;
     platform::Random random(3);
-    std::map<std::string, int> picks;
+    std::map<size_t, int> picks;
     for (int i = 0; i < 2000; ++i) {
-        auto config = ChooseWeightedConfig(
-            Weights{{ClientType::Motorcycle, 0}, {ClientType::Car, 3}, {ClientType::Van, 1}},
-            configs, random);
-        ASSERT_NE(config, nullptr);
-        ++picks[config->Model()];
+        auto look = ChooseWeightedLook(
+            Weights{{ClientType::Motorcycle, 0}, {ClientType::Car, 3}, {ClientType::Van, 1}}, looks,
+            random);
+        ASSERT_TRUE(look.has_value());
+        ++picks[*look];
     }
-    EXPECT_EQ(picks.size(), 2u);  // never the zero weight, never the second car config
-    EXPECT_NEAR(picks["car_a"], 1500, 90);
-    EXPECT_NEAR(picks["van"], 500, 90);
-    // Nothing to choose: a zero total, a kind without a config of exactly that kind.
-    EXPECT_EQ(ChooseWeightedConfig(Weights{{ClientType::Car, 0}}, configs, random), nullptr);
-    EXPECT_EQ(ChooseWeightedConfig(Weights{}, configs, random), nullptr);
-    EXPECT_EQ(ChooseWeightedConfig(Weights{{ClientType::Suv, 5}}, configs, random), nullptr);
+    EXPECT_EQ(picks.size(), 2u);  // never the zero weight, never the second car look
+    EXPECT_NEAR(picks[0], 1500, 90);
+    EXPECT_NEAR(picks[1], 500, 90);
+    // Nothing to choose: a zero total, a kind without a look of exactly that kind.
+    EXPECT_EQ(ChooseWeightedLook(Weights{{ClientType::Car, 0}}, looks, random), std::nullopt);
+    EXPECT_EQ(ChooseWeightedLook(Weights{}, looks, random), std::nullopt);
+    EXPECT_EQ(ChooseWeightedLook(Weights{{ClientType::Suv, 5}}, looks, random), std::nullopt);
 }
 
 /* A run object with a traffic manager, a run and an idle traffic controller, vehicles made
@@ -221,11 +220,11 @@ TEST(VehiclePoolTest, GivingBackTwiceIsReportedAndTheSizeIsCapped) {
         [&]() {
             return world.AddVehicle({0, 0, 0});
         },
-        [](parking::Vehicle& v) { v.GetGameObject().SetActive(false); },
-        [&](parking::Vehicle&) { ++discarded; }, 2);
-    parking::Vehicle* a = pool.Get();
-    parking::Vehicle* b = pool.Get();
-    parking::Vehicle* c = pool.Get();
+        [](RoadUser& v) { v.GetGameObject().SetActive(false); }, [&](RoadUser&) { ++discarded; },
+        2);
+    RoadUser* a = pool.Get();
+    RoadUser* b = pool.Get();
+    RoadUser* c = pool.Get();
     EXPECT_EQ(pool.CountAll(), 3u);
     pool.Release(*a);
     platform::LogCapture capture(platform::LogLevel::Error);
@@ -238,7 +237,7 @@ TEST(VehiclePoolTest, GivingBackTwiceIsReportedAndTheSizeIsCapped) {
     EXPECT_EQ(pool.Get(), b);  // reuse
     world.scene.Destroy(&a->GetGameObject());
     world.Steps(1);
-    parking::Vehicle* fresh = pool.Get();  // a destroyed kept vehicle is skipped
+    RoadUser* fresh = pool.Get();  // a destroyed kept vehicle is skipped
     EXPECT_NE(fresh, nullptr);
     EXPECT_EQ(pool.CountAll(), 4u);
 }
