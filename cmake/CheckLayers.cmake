@@ -1,8 +1,6 @@
 # Run by the `layering` test: cmake -DSOURCE_DIR=<repo> -DLAYERS=<folders bottom to top> -P ...
 # Every file of src/<folder>/ may include its own folder and the folders listed before it, never
-# one listed after it. Upward includes still waiting for their seam are listed, one
-# "<file> -> <included path>" a line, in cmake/layering_pending.txt; a listed include that is
-# gone fails too, so the list only shrinks.
+# one listed after it.
 cmake_minimum_required(VERSION 3.25)
 
 set(rank 0)
@@ -22,11 +20,6 @@ function(folder_of path out)
   endif()
 endfunction()
 
-set(pending)
-if(EXISTS ${SOURCE_DIR}/cmake/layering_pending.txt)
-  file(STRINGS ${SOURCE_DIR}/cmake/layering_pending.txt pending REGEX "^[^#]")
-endif()
-set(seen_pending)
 set(faults)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
@@ -49,19 +42,8 @@ foreach(file IN LISTS files)
     if(target STREQUAL "" OR NOT rank_${target} GREATER rank_${own})
       continue()
     endif()
-    set(entry "src/${file} -> ${path}")
-    if(entry IN_LIST pending)
-      list(APPEND seen_pending "${entry}")
-      continue()
-    endif()
     list(APPEND faults "src/${file}: ${own} includes \"${path}\" of ${target}, a higher layer")
   endforeach()
-endforeach()
-
-foreach(entry IN LISTS pending)
-  if(NOT entry IN_LIST seen_pending)
-    list(APPEND faults "cmake/layering_pending.txt: '${entry}' is no longer there: remove it")
-  endif()
 endforeach()
 
 list(LENGTH files count)
@@ -69,5 +51,4 @@ if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "Includes must go down the layers (${LAYERS}):\n  ${text}")
 endif()
-list(LENGTH pending waiting)
-message(STATUS "${count} files include only their own or lower layers (${waiting} pending seams)")
+message(STATUS "${count} files include only their own or lower layers")
