@@ -88,14 +88,14 @@ public:
     }
 
     ElementSpec Read(const Json& element, const std::string& parentPath) {
-        ElementSpec spec;
-        spec.path = PathOf(element, parentPath);
-        spec.name = element.at("name").get<std::string>();
-        ComponentFields fields(element, _file + ": element '" + spec.path + "'", _paths, spec.path);
+        ElementSpec made;
+        made.path = PathOf(element, parentPath);
+        made.name = element.at("name").get<std::string>();
+        ComponentFields fields(element, _file + ": element '" + made.path + "'", _paths, made.path);
         fields.Text("name", "");
-        spec.active = fields.Flag("active", true);
+        made.active = fields.Flag("active", true);
         if (fields.Has("rect")) {
-            spec.rect = ReadRect(element.at("rect"), spec.path);
+            made.rect = ReadRect(element.at("rect"), made.path);
         }
         fields.Accept("rect");
         fields.Accept("children");  // read below
@@ -105,16 +105,16 @@ public:
                 fields.Fail("components", "expected a list of components");
             }
             for (const Json& entry : *components) {
-                spec.components.push_back(ReadComponent(entry, spec.path));
+                made.components.push_back(ReadComponent(entry, made.path));
             }
         }
         fields.CheckAllRead();
         if (const auto children = element.find("children"); children != element.end()) {
             for (const Json& child : *children) {
-                spec.children.push_back(Read(child, spec.path));
+                made.children.push_back(Read(child, made.path));
             }
         }
-        return spec;
+        return made;
     }
 
 private:
@@ -139,31 +139,31 @@ private:
             throw LayoutError{where + ": field 'rect': expected an object"};
         }
         ComponentFields fields(rect, where, _paths, path, "rect.");
-        RectSpec spec;
+        RectSpec made;
         if (fields.Has("anchor")) {
             std::initializer_list<const char*> names = {
                 "center",   "top",        "bottom",      "left",    "right",      "topLeft",
                 "topRight", "bottomLeft", "bottomRight", "stretch", "stretchTop", "stretchBottom"};
             const AnchorPreset& preset = kAnchorPresets[fields.Choice("anchor", names, 0)];
-            spec.anchorMin = preset.min;
-            spec.anchorMax = preset.max;
-            spec.pivot = preset.pivot;
+            made.anchorMin = preset.min;
+            made.anchorMax = preset.max;
+            made.pivot = preset.pivot;
             if (preset.min.x != preset.max.x) {
-                spec.size.x = 0.0f;
+                made.size.x = 0.0f;
             }
             if (preset.min.y != preset.max.y) {
-                spec.size.y = 0.0f;
+                made.size.y = 0.0f;
             }
         }
-        spec.anchorMin = fields.Vector("anchorMin", spec.anchorMin);
-        spec.anchorMax = fields.Vector("anchorMax", spec.anchorMax);
-        spec.pivot = fields.Vector("pivot", spec.pivot);
-        spec.size = fields.Vector("size", spec.size);
-        spec.position = fields.Vector("position", spec.position);
-        spec.rotation = fields.Number("rotation", 0.0f);
-        spec.scale = fields.Vector("scale", spec.scale);
+        made.anchorMin = fields.Vector("anchorMin", made.anchorMin);
+        made.anchorMax = fields.Vector("anchorMax", made.anchorMax);
+        made.pivot = fields.Vector("pivot", made.pivot);
+        made.size = fields.Vector("size", made.size);
+        made.position = fields.Vector("position", made.position);
+        made.rotation = fields.Number("rotation", 0.0f);
+        made.scale = fields.Vector("scale", made.scale);
         fields.CheckAllRead();
-        return spec;
+        return made;
     }
 
     ComponentBuild ReadComponent(const Json& entry, const std::string& path) {
@@ -222,26 +222,26 @@ void LinkResolver::RunLinks() {
 
 namespace {
 
-GameObject* BuildElement(Scene& scene, const ElementSpec& spec, GameObject* parent,
+GameObject* BuildElement(Scene& scene, const ElementSpec& wanted, GameObject* parent,
                          std::vector<std::pair<GameObject*, const ComponentBuild*>>& builds) {
-    GameObject* object = scene.CreateObject(spec.name, parent);
+    GameObject* object = scene.CreateObject(wanted.name, parent);
     // Inactive elements are made inactive first: their components wake when shown.
-    object->SetActive(spec.active);
+    object->SetActive(wanted.active);
     RectTransform& rect = EnsureRectTransform(*object);
-    rect.SetAnchors(spec.rect.anchorMin, spec.rect.anchorMax);
-    rect.SetPivot(spec.rect.pivot);
-    rect.SetSizeDelta(spec.rect.size);
-    rect.SetAnchoredPosition(spec.rect.position);
-    if (spec.rect.rotation != 0.0f) {
-        rect.SetLocalRotationDegrees(spec.rect.rotation);
+    rect.SetAnchors(wanted.rect.anchorMin, wanted.rect.anchorMax);
+    rect.SetPivot(wanted.rect.pivot);
+    rect.SetSizeDelta(wanted.rect.size);
+    rect.SetAnchoredPosition(wanted.rect.position);
+    if (wanted.rect.rotation != 0.0f) {
+        rect.SetLocalRotationDegrees(wanted.rect.rotation);
     }
-    if (spec.rect.scale != glm::vec2(1.0f)) {
-        rect.SetLocalScale({spec.rect.scale, 1.0f});
+    if (wanted.rect.scale != glm::vec2(1.0f)) {
+        rect.SetLocalScale({wanted.rect.scale, 1.0f});
     }
-    for (const ComponentBuild& build : spec.components) {
+    for (const ComponentBuild& build : wanted.components) {
         builds.emplace_back(object, &build);
     }
-    for (const ElementSpec& child : spec.children) {
+    for (const ElementSpec& child : wanted.children) {
         BuildElement(scene, child, object, builds);
     }
     return object;
