@@ -49,6 +49,11 @@ platform::Routine TipCoin::Disappear() {
 void TipCoin::RegisterTemplate(platform::TemplateRegistry& templates) {
     templates.Register(kTemplateName, [](platform::GameObject& root, const platform::Json&) {
         root.AddComponent<TipCoin>();
+        // Generous for a finger: a coin is small on a phone screen.
+        auto* tapArea = root.AddComponent<platform::BoxCollider>();
+        tapArea->layer = "Tip";
+        tapArea->center = glm::vec3(0.0f, 0.6f, 0.0f);
+        tapArea->size = glm::vec3(1.6f);
     });
 }
 

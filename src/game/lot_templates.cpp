@@ -26,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "traffic/idle_traffic_controller.h"
@@ -274,6 +275,10 @@ void RegisterActorTemplates(platform::Scene& scene) {
         platform::Scene& s = root.GetScene();
         platform::GameObject* body = TaggedChild(s, root, "box", "gift_box");
         body->AddComponent<ClickListener>();
+        auto* tapArea = body->AddComponent<platform::BoxCollider>();
+        tapArea->layer = "GiftBox";
+        tapArea->center = glm::vec3(0.0f, 0.8f, 0.0f);
+        tapArea->size = glm::vec3(2.0f, 1.6f, 2.0f);
         body->AddComponent<BoxMaterial>();
         platform::GameObject* burst = TaggedChild(s, *body, "burst", "box_burst");
         burst->AddComponent<platform::ParticleEmitter>();
