@@ -3,6 +3,7 @@
 #include "camera/camera_rig.h"
 #include "economy/ad_utility.h"
 #include "economy/currency_manager.h"
+#include "economy/interstitial_helper.h"
 #include "economy/investor_offer_manager.h"
 #include "economy/profit_manager.h"
 #include "economy/tip_coin.h"
@@ -30,6 +31,7 @@
 #include "remote/remote_config_manager.h"
 #include "services/sound_and_haptics.h"
 #include "services/time_manager.h"
+#include "ui/game_screens.h"
 #include "ui/ui_manager.h"
 
 namespace carlot::game {
@@ -115,7 +117,10 @@ void BuildGameScene(platform::Scene& scene) {
     scene.CreateObject("GameStats")->AddComponent<foundation::GameStats>();
     scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
     scene.CreateObject("CurrencyManager")->AddComponent<economy::CurrencyManager>();
-    scene.CreateObject("AdUtility")->AddComponent<economy::AdUtility>();
+    platform::GameObject* ads = scene.CreateObject("AdUtility");
+    ads->AddComponent<economy::AdUtility>();
+    // Counts the station upgrades; closing the station popups asks it for an interstitial.
+    ads->AddComponent<economy::InterstitialHelper>();
     scene.CreateObject("InvestorOfferManager")->AddComponent<economy::InvestorOfferManager>();
 
     // The game camera: the run's start puts it at the run's start point.
@@ -127,6 +132,13 @@ void BuildGameScene(platform::Scene& scene) {
     auto* gameManager = game->AddComponent<gameplay::GameManager>();
     gameManager->m_gameplayManager = gameplay;
     game->AddComponent<gameplay::App>();
+}
+
+void BuildGameSceneWithScreens(platform::Scene& scene) {
+    BuildGameScene(scene);
+    if (scene.GetService<platform::Resources>() != nullptr) {
+        ui::InstallGameScreens(scene);
+    }
 }
 
 }  // namespace carlot::game

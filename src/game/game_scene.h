@@ -66,4 +66,9 @@ void ResetProgramState();
    as the scene's entry point, so "reload the first scene" builds it again. */
 void BuildGameScene(platform::Scene& scene);
 
+/* The same game with its interface: the screens, the floating feedback over the lot, the presses
+   in the lot and the investor character (ui::InstallGameScreens). What the front-ends play and
+   what a player taps through. The simulator's direct autoplayer plays the scene without them. */
+void BuildGameSceneWithScreens(platform::Scene& scene);
+
 }  // namespace carlot::game

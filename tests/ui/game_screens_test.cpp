@@ -1,0 +1,179 @@
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "clientsystem/handler_factory.h"
+#include "clientsystem/handler_parent.h"
+#include "economy/currency_manager.h"
+#include "economy/economy_ui.h"
+#include "economy/interstitial_helper.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/run.h"
+#include "platform/headless_driver.h"
+#include "platform/ui/ui_query.h"
+#include "platform/ui/ui_system.h"
+#include "services/game_scene.h"
+#include "ui/entry_points.h"
+#include "ui/lot_view.h"
+#include "ui/station_popup_ui_controller.h"
+#include "ui/top_bar_ui_controller.h"
+#include "ui/ui_manager.h"
+#include "ui/unlock_popup.h"
+#include "ui/upgrade_popup.h"
+
+namespace carlot::ui {
+namespace {
+
+using foundation::IdleNumber;
+
+/* Stands in for the investor's offer screen: claims at once when told to. */
+class ClaimingOfferScreen final : public economy::IRewardedOfferScreen {
+public:
+    int shown = 0;
+    int shownFree = 0;
+    IdleNumber offer;
+    std::function<void()> claim;
+    void Show(const IdleNumber& amount, const economy::OfferInfoSo*, std::function<void()> onClaim,
+              std::function<void()>) override {
+        ++shown;
+        offer = amount;
+        claim = std::move(onClaim);
+    }
+    void ShowFree(const IdleNumber& amount, const economy::OfferInfoSo*,
+                  std::function<void()> onClaim, std::function<void()>) override {
+        ++shownFree;
+        offer = amount;
+        claim = std::move(onClaim);
+    }
+    void Hide() override {}
+};
+
+/* A fresh install of the game with its screens, played through taps. */
+class GameScreensTest : public ::testing::Test {
+protected:
+    GameScreensTest() : driver({7, 1.0f / 30.0f}) {
+        services::ResetProgramState();
+        headless = services::InstallHeadlessServices(driver.GetScene(), {});
+        driver.GetScene().Services().Set<economy::IRewardedOfferScreen>(&offers);
+        driver.Load(services::BuildGameSceneWithScreens);
+        driver.RunFrames(2);
+    }
+    ~GameScreensTest() override { services::ResetProgramState(); }
+
+    platform::Scene& Scene() { return driver.GetScene(); }
+    platform::ui::UiSystem& Interface() { return *Scene().GetService<platform::ui::UiSystem>(); }
+    gameplay::Run& CurrentRun() {
+        return *gameplay::GameplayManager::TryInstance()->CurrentRunInstance();
+    }
+    economy::CurrencyManager& Currency() { return *economy::CurrencyManager::TryInstance(); }
+    StationPopupUiController& Popups() {
+        return *UiManager::Get<StationPopupUiController>(Scene());
+    }
+
+    /* The lot area of the run's first station kind (the one to open first). */
+    clientsystem::handlerParent& FirstArea() {
+        const RequestType first =
+            CurrentRun().GetHandlerFactories().front()->GetCorrespondedRequest();
+        for (clientsystem::handlerParent* area :
+             CurrentRun().GetGameObject().GetComponentsInChildren<clientsystem::handlerParent>(
+                 true)) {
+            if (area->m_requestType == first) {
+                return *area;
+            }
+        }
+        ADD_FAILURE() << "no lot area of the first station";
+        return *CurrentRun().GetGameObject().GetComponentInChildren<clientsystem::handlerParent>(
+            true);
+    }
+    /* A tap at a world point (a press and its release). */
+    void TapWorld(const glm::vec3& world) {
+        const std::optional<glm::vec3> screen = WorldToScreenPoint(Scene(), world);
+        ASSERT_TRUE(screen.has_value());
+        Interface().Input().InjectTap(glm::vec2(*screen));
+        driver.RunFrames(3);
+    }
+    void TapElement(const std::string& path) {
+        ASSERT_TRUE(platform::ui::UiQuery(Interface()).Tap(path)) << path;
+        driver.RunFrames(3);
+    }
+
+    platform::HeadlessDriver driver;
+    services::HeadlessServices headless;
+    ClaimingOfferScreen offers;
+};
+
+TEST_F(GameScreensTest, AFreshInstallIsPlayedByTappingStationsPopupsAndTheGround) {
+    TopBarUiController* topBar = UiManager::Get<TopBarUiController>(Scene());
+    ASSERT_NE(topBar, nullptr);
+    EXPECT_EQ(topBar->m_cashText->Text(), "6");
+
+    clientsystem::handlerParent& area = FirstArea();
+    clientsystem::HandlerFactory* station = CurrentRun().GetHandlerFactory(area.m_requestType);
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(station->IsLocked());
+    const glm::vec3 tapPoint = area.GetGameObject().GetPosition() + glm::vec3(0.0f, 1.5f, 0.0f);
+    // The stations show once the first client queues.
+    for (int i = 0; i < 60 && !area.GetGameObject().IsActiveInHierarchy(); ++i) {
+        driver.RunSeconds(1.0);
+    }
+    ASSERT_TRUE(area.m_lockedState->IsActiveInHierarchy());
+
+    // The locked station opens its unlock popup; its button pays and opens the station.
+    TapWorld(tapPoint);
+    UnlockPopup& unlock = *Popups().m_unlockPopup;
+    ASSERT_TRUE(unlock.GetGameObject().IsActiveSelf());
+    const IdleNumber cost = station->GetUnlockCost();
+    EXPECT_EQ(unlock.m_unlockCostText->Text(), UpgradePopup::CostText(cost.ToString()));
+    Currency().AddResource(cost, CurrencyType::Cash, SourceType::Default);
+    const IdleNumber before = Currency().GetAmount(CurrencyType::Cash);
+    TapElement("StationPopupUiController/m_unlockButton");
+    EXPECT_FALSE(station->IsLocked());
+    EXPECT_FALSE(unlock.GetGameObject().IsActiveSelf());
+    EXPECT_EQ(Currency().GetAmount(CurrencyType::Cash), before - cost);
+    EXPECT_EQ(topBar->m_cashText->Text(), (before - cost).ToString());
+
+    // The open station opens its upgrade popup; a ground tap closes it and counts for the
+    // interstitial pacing.
+    TapWorld(tapPoint);
+    UpgradePopup& upgrade = *Popups().m_upgradePopUp;
+    ASSERT_TRUE(upgrade.GetGameObject().IsActiveSelf());
+    EXPECT_EQ(upgrade.m_levelText->Text(), "Level 1");
+    EXPECT_EQ(upgrade.m_nameText->Text(), std::string(EnumName(area.m_requestType)));
+    Currency().AddResource(IdleNumber(1.0, 6), CurrencyType::Cash, SourceType::Default);
+    TapElement("StationPopupUiController/m_upgradePopUp/m_upgradeButton");
+    EXPECT_EQ(upgrade.m_levelText->Text(), "Level 2");
+    EXPECT_EQ(economy::InterstitialHelper::TryInstance()->UpgradeCounter(), 1);
+    TapWorld(area.GetGameObject().GetPosition() + glm::vec3(0.0f, 0.0f, -9.0f));
+    EXPECT_FALSE(upgrade.GetGameObject().IsActiveSelf());
+}
+
+TEST_F(GameScreensTest, TheInvestorStandsInTheLotAndItsFreeOfferIsClaimedByATap) {
+    clientsystem::HandlerFactory* station =
+        CurrentRun().GetHandlerFactory(FirstArea().m_requestType);
+    Currency().AddResource(station->GetUnlockCost(), CurrencyType::Cash, SourceType::Default);
+    ASSERT_TRUE(Currency().ConsumeResource(station->GetUnlockCost(), CurrencyType::Cash,
+                                           SourceType::Unlock));
+    station->Unlock();
+    // It comes after its first pause and waits.
+    platform::GameObject* king = nullptr;
+    for (platform::GameObject* object : Scene().Objects()) {
+        if (object->GetName() == "Investor") {
+            king = object;
+        }
+    }
+    ASSERT_NE(king, nullptr);
+    driver.RunSeconds(120.0);
+    ASSERT_TRUE(king->IsActiveInHierarchy());
+    const IdleNumber before = Currency().GetAmount(CurrencyType::Cash);
+    TapWorld(king->GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_EQ(offers.shownFree, 1);
+    EXPECT_EQ(offers.offer, IdleNumber(2.4, 3));
+    offers.claim();
+    driver.RunFrames(10);
+    EXPECT_EQ(Currency().GetAmount(CurrencyType::Cash), before + IdleNumber(2.4, 3));
+    EXPECT_FALSE(king->IsActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace carlot::ui
