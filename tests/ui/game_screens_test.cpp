@@ -5,6 +5,7 @@
 
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/handler_parent.h"
+#include "economy/ad_utility.h"
 #include "economy/currency_manager.h"
 #include "economy/economy_ui.h"
 #include "economy/interstitial_helper.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ui_system.h"
 #include "services/game_scene.h"
 #include "ui/entry_points.h"
+#include "ui/hovering_text_canvas_controller.h"
 #include "ui/lot_view.h"
 #include "ui/station_popup_ui_controller.h"
 #include "ui/top_bar_ui_controller.h"
@@ -52,9 +54,10 @@ public:
 /* A fresh install of the game with its screens, played through taps. */
 class GameScreensTest : public ::testing::Test {
 protected:
-    GameScreensTest() : driver({7, 1.0f / 30.0f}) {
+    explicit GameScreensTest(const services::HeadlessServiceSettings& settings = {})
+        : driver({7, 1.0f / 30.0f}) {
         services::ResetProgramState();
-        headless = services::InstallHeadlessServices(driver.GetScene(), {});
+        headless = services::InstallHeadlessServices(driver.GetScene(), settings);
         driver.GetScene().Services().Set<economy::IRewardedOfferScreen>(&offers);
         driver.Load(services::BuildGameSceneWithScreens);
         driver.RunFrames(2);
@@ -173,6 +176,32 @@ TEST_F(GameScreensTest, TheInvestorStandsInTheLotAndItsFreeOfferIsClaimedByATap)
     driver.RunFrames(10);
     EXPECT_EQ(Currency().GetAmount(CurrencyType::Cash), before + IdleNumber(2.4, 3));
     EXPECT_FALSE(king->IsActiveInHierarchy());
+}
+
+/* The same game where no rewarded advert is ever filled. */
+class NoAdvertsGameScreensTest : public GameScreensTest {
+protected:
+    static services::HeadlessServiceSettings NoFill() {
+        services::HeadlessServiceSettings settings;
+        settings.ads.rewardedFill = false;
+        return settings;
+    }
+    NoAdvertsGameScreensTest() : GameScreensTest(NoFill()) {}
+};
+
+TEST_F(NoAdvertsGameScreensTest, AnAdvertThatIsNotReadyShowsTheHoveringNotice) {
+    auto* notice = dynamic_cast<HoveringTextCanvasController*>(economy::HoveringNotice(Scene()));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->ParentCanvas->IsEnabled());
+    bool rewarded = false;
+    economy::AdUtility::TryInstance()->DisplayRewarded(platform::RewardedPlacement::Booster, {}, {},
+                                                       [&rewarded] { rewarded = true; });
+    driver.RunFrames(1);
+    EXPECT_FALSE(rewarded);
+    EXPECT_TRUE(notice->ParentCanvas->IsEnabled());
+    EXPECT_EQ(notice->HoveringText->Text(), "AD IS NOT READY");
+    driver.RunSeconds(3.0);
+    EXPECT_FALSE(notice->ParentCanvas->IsEnabled());
 }
 
 }  // namespace
