@@ -2,6 +2,7 @@
 
 #include "camera/camera_view_controller.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/scale_tween.h"
 #include "ui/screen_elements.h"
 #include "ui/screen_loader.h"
 
@@ -41,37 +42,13 @@ void ArrowController::Show() {
     platform::GameObject& object = GetGameObject();
     object.SetActive(true);
     object.SetLocalScale(glm::vec3(0.0f));
-    platform::Handle<platform::GameObject> handle(&object);
-    _activeTween =
-        GetScene()
-            .Tweens()
-            .To<glm::vec3>([handle] { return handle ? handle->GetLocalScale() : glm::vec3(0); },
-                           [handle](glm::vec3 s) {
-                               if (handle) {
-                                   handle->SetLocalScale(s);
-                               }
-                           },
-                           glm::vec3(1.0f), m_duration)
-            .SetEase(platform::Ease::OutBounce)
-            .SetLink(Life());
+    _activeTween = ScaleTo(object, glm::vec3(1.0f), m_duration).SetEase(platform::Ease::OutBounce);
 }
 
 void ArrowController::Hide() {
     _activeTween.Kill();
-    platform::GameObject& object = GetGameObject();
-    platform::Handle<platform::GameObject> handle(&object);
     _activeTween =
-        GetScene()
-            .Tweens()
-            .To<glm::vec3>([handle] { return handle ? handle->GetLocalScale() : glm::vec3(0); },
-                           [handle](glm::vec3 s) {
-                               if (handle) {
-                                   handle->SetLocalScale(s);
-                               }
-                           },
-                           glm::vec3(0.0f), m_duration)
-            .SetEase(platform::Ease::InQuart)
-            .SetLink(Life());
+        ScaleTo(GetGameObject(), glm::vec3(0.0f), m_duration).SetEase(platform::Ease::InQuart);
 }
 
 void ArrowController::UpdatePosition(const platform::GameObject& target) {

@@ -45,7 +45,8 @@ void EntryPoint::OnPointerUp() {
     OnClick();
 }
 
-void UpgradableUIEntryPoint::OnClick() {
+void EntryPoint::OpenPopup(
+    const std::function<void(StationPopupUiController&, clientsystem::HandlerFactory&)>& show) {
     gameplay::Run* run = GetRun();
     clientsystem::HandlerFactory* station =
         run != nullptr ? run->GetHandlerFactory(RequestType) : nullptr;
@@ -53,22 +54,23 @@ void UpgradableUIEntryPoint::OnClick() {
     if (station == nullptr || popups == nullptr) {
         return;
     }
-    const platform::GameObject* target = m_target.Get();
-    popups->ShowUpgradePopup(station,
-                             (target != nullptr ? *target : GetGameObject()).GetPosition());
+    show(*popups, *station);
     PlayInterfaceSound(GetScene(), services::AudioType::Button);
 }
 
+void UpgradableUIEntryPoint::OnClick() {
+    const platform::GameObject* target = m_target.Get();
+    const glm::vec3 anchor = (target != nullptr ? *target : GetGameObject()).GetPosition();
+    OpenPopup([anchor](StationPopupUiController& popups, clientsystem::HandlerFactory& station) {
+        popups.ShowUpgradePopup(&station, anchor);
+    });
+}
+
 void UnlockUIEntryPoint::OnClick() {
-    gameplay::Run* run = GetRun();
-    clientsystem::HandlerFactory* station =
-        run != nullptr ? run->GetHandlerFactory(RequestType) : nullptr;
-    auto* popups = UiManager::Get<StationPopupUiController>(GetScene());
-    if (station == nullptr || popups == nullptr) {
-        return;
-    }
-    popups->ShowUnlockPopup(station, GetGameObject().GetPosition() + _offset);
-    PlayInterfaceSound(GetScene(), services::AudioType::Button);
+    const glm::vec3 anchor = GetGameObject().GetPosition() + _offset;
+    OpenPopup([anchor](StationPopupUiController& popups, clientsystem::HandlerFactory& station) {
+        popups.ShowUnlockPopup(&station, anchor);
+    });
 }
 
 // ---- CloseUpgradePopupButton ----

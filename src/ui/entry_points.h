@@ -1,16 +1,23 @@
 #pragma once
 
+#include <functional>
+
 #include <glm/vec3.hpp>
 
 #include "foundation/game_types.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
+namespace carlot::clientsystem {
+class HandlerFactory;
+}
 namespace carlot::gameplay {
 class Run;
 }
 
 namespace carlot::ui {
+
+class StationPopupUiController;
 
 /* A station's tap area in the lot: a press that began on it (its object's collider), released
    while no interface element is under the pointer, runs `OnClick`. `RequestType` names the
@@ -28,6 +35,10 @@ public:
 
 protected:
     void Awake() override;
+    /* Hands the run's station of this kind and the station popups to `show`, then plays the
+       button sound; nothing when either is missing. */
+    void OpenPopup(
+        const std::function<void(StationPopupUiController&, clientsystem::HandlerFactory&)>& show);
 
 private:
     platform::Handle<gameplay::Run> _run;

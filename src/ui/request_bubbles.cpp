@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "ui/interface_sound.h"
 #include "ui/lot_view.h"
+#include "ui/scale_tween.h"
 #include "ui/screen_elements.h"
 #include "ui/screen_loader.h"
 
@@ -46,17 +47,12 @@ void RequestBubbleUi::Show(const clientsystem::IRequest& request) {
     }
     _tween.Kill();
     platform::GameObject& object = GetGameObject();
-    platform::Handle<platform::GameObject> handle(&object);
-    _tween = GetScene()
-                 .Tweens()
-                 .Punch([handle] { return handle ? handle->GetLocalScale() : glm::vec3(1.0f); },
-                        [handle](glm::vec3 s) {
-                            if (handle) {
-                                handle->SetLocalScale(s);
-                            }
-                        },
-                        glm::vec3(1.1f), 0.25f, 10, 1.0f)
-                 .SetLink(object.Life());
+    ScaleAccess scale = ObjectScale(object);
+    _tween =
+        GetScene()
+            .Tweens()
+            .Punch(std::move(scale.get), std::move(scale.set), glm::vec3(1.1f), 0.25f, 10, 1.0f)
+            .SetLink(object.Life());
     if (platform::ui::Image* icon = m_iconHolder.Get()) {
         if (const parking::TemplateBaseSo* templates = parking::TemplateBaseSo::Of(GetScene())) {
             icon->SetSprite(templates->GetHandlerSprite(request.GetRequestType()));
@@ -67,25 +63,14 @@ void RequestBubbleUi::Show(const clientsystem::IRequest& request) {
 
 void RequestBubbleUi::HideAndDestroy() {
     _tween.Kill();
-    platform::GameObject& object = GetGameObject();
-    platform::Handle<platform::GameObject> handle(&object);
-    _tween =
-        GetScene()
-            .Tweens()
-            .To<glm::vec3>([handle] { return handle ? handle->GetLocalScale() : glm::vec3(0.0f); },
-                           [handle](glm::vec3 s) {
-                               if (handle) {
-                                   handle->SetLocalScale(s);
-                               }
-                           },
-                           glm::vec3(0.0f), 0.2f)
-            .SetEase(platform::Ease::InBack)
-            .SetLink(object.Life())
-            .OnComplete([handle] {
-                if (platform::GameObject* o = handle.Get()) {
-                    o->GetScene().Destroy(o);
-                }
-            });
+    platform::Handle<platform::GameObject> handle(&GetGameObject());
+    _tween = ScaleTo(GetGameObject(), glm::vec3(0.0f), 0.2f)
+                 .SetEase(platform::Ease::InBack)
+                 .OnComplete([handle] {
+                     if (platform::GameObject* o = handle.Get()) {
+                         o->GetScene().Destroy(o);
+                     }
+                 });
 }
 
 // ---- RequestBubbleBaseCanvas ----

@@ -6,6 +6,7 @@
 #include "platform/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/scale_tween.h"
 
 namespace carlot::ui {
 
@@ -127,17 +128,13 @@ void ResourceAnimationController::Bounce() {
     if (element == nullptr) {
         return;
     }
-    platform::Handle<platform::GameObject> handle(element);
-    auto get = [handle] { return handle ? handle->GetLocalScale() : glm::vec3(1.0f); };
-    auto set = [handle](glm::vec3 s) {
-        if (handle) {
-            handle->SetLocalScale(s);
-        }
-    };
+    const ScaleAccess scale = ObjectScale(*element);
     platform::TweenManager& tweens = GetScene().Tweens();
     platform::Sequence bounce = tweens.CreateSequence();
-    bounce.Append(tweens.To<glm::vec3>(get, set, glm::vec3(1.2f), ResourceBounceDuration));
-    bounce.Append(tweens.To<glm::vec3>(get, set, glm::vec3(1.0f), ResourceBounceDuration));
+    bounce.Append(
+        tweens.To<glm::vec3>(scale.get, scale.set, glm::vec3(1.2f), ResourceBounceDuration));
+    bounce.Append(
+        tweens.To<glm::vec3>(scale.get, scale.set, glm::vec3(1.0f), ResourceBounceDuration));
     bounce.SetLink(element->Life());
 }
 

@@ -102,26 +102,27 @@ glm::vec3 StationPopupUiController::GetScreenSafePosition(const glm::vec3& world
             projected.z + offset.z};
 }
 
+template <class Popup, class Station>
+void StationPopupUiController::ShowPopup(Popup* popup, Station* station, glm::vec3& anchor,
+                                         const glm::vec3& worldPosition) {
+    // 1. The anchor; 2. both closed (and the pacing asked); 3. open over it; 4. filled.
+    anchor = worldPosition;
+    HidePopups();
+    if (popup != nullptr) {
+        popup->GetGameObject().SetActive(true);
+        MoveTo(popup, GetScreenSafePosition(anchor));
+        popup->Init(station);
+    }
+}
+
 void StationPopupUiController::ShowUpgradePopup(clientsystem::IUpgradable* upgradable,
                                                 const glm::vec3& worldPosition) {
-    _upgradePopupPosition = worldPosition;
-    HidePopups();
-    if (UpgradePopup* popup = m_upgradePopUp.Get()) {
-        popup->GetGameObject().SetActive(true);
-        MoveTo(popup, GetScreenSafePosition(_upgradePopupPosition));
-        popup->Init(upgradable);
-    }
+    ShowPopup(m_upgradePopUp.Get(), upgradable, _upgradePopupPosition, worldPosition);
 }
 
 void StationPopupUiController::ShowUnlockPopup(clientsystem::ILockable* lockable,
                                                const glm::vec3& worldPosition) {
-    _unlockPopupPosition = worldPosition;
-    HidePopups();
-    if (UnlockPopup* popup = m_unlockPopup.Get()) {
-        popup->GetGameObject().SetActive(true);
-        MoveTo(popup, GetScreenSafePosition(_unlockPopupPosition));
-        popup->Init(lockable);
-    }
+    ShowPopup(m_unlockPopup.Get(), lockable, _unlockPopupPosition, worldPosition);
 }
 
 void StationPopupUiController::HidePopups() {

@@ -49,6 +49,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    /* Opens `popup` for `station` anchored at a world position kept in `anchor`. */
+    template <class Popup, class Station>
+    void ShowPopup(Popup* popup, Station* station, glm::vec3& anchor,
+                   const glm::vec3& worldPosition);
     /* The bounds for the current screen (again whenever its size changes). */
     void UpdateBounds();
 

@@ -24,15 +24,12 @@ void UnlockPopup::Awake() {
 }
 
 clientsystem::ILockable* UnlockPopup::Lockable() const {
-    return _lifeTracked && _lockableLife.expired() ? nullptr : _lockable;
+    return _lockable.Get();
 }
 
 void UnlockPopup::Init(clientsystem::ILockable* lockable) {
     // 1. Remember the station (and notice when it is gone).
-    _lockable = lockable;
-    const auto* object = dynamic_cast<const platform::Object*>(lockable);
-    _lifeTracked = object != nullptr;
-    _lockableLife = object != nullptr ? object->Life() : platform::LifeToken{};
+    _lockable.Set(lockable);
     if (lockable == nullptr) {
         return;
     }

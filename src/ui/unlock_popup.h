@@ -4,6 +4,7 @@
 #include "platform/ui/graphic.h"
 #include "ui/mero_button.h"
 #include "ui/mero_tmp.h"
+#include "ui/weak_view.h"
 
 namespace carlot::clientsystem {
 class ILockable;
@@ -32,9 +33,7 @@ protected:
 private:
     void Unlock();
 
-    clientsystem::ILockable* _lockable = nullptr;
-    platform::LifeToken _lockableLife;
-    bool _lifeTracked = false;
+    WeakView<clientsystem::ILockable> _lockable;
 };
 
 }  // namespace carlot::ui

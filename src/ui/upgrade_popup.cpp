@@ -12,6 +12,7 @@
 #include "services/haptic_manager.h"
 #include "ui/game_colors.h"
 #include "ui/interface_sound.h"
+#include "ui/scale_tween.h"
 #include "ui/screen_elements.h"
 
 namespace carlot::ui {
@@ -103,15 +104,12 @@ void UpgradePopup::Awake() {
 }
 
 clientsystem::IUpgradable* UpgradePopup::Upgradable() const {
-    return _lifeTracked && _upgradableLife.expired() ? nullptr : _upgradable;
+    return _upgradable.Get();
 }
 
 void UpgradePopup::Init(clientsystem::IUpgradable* upgradable) {
     // 1. Remember the station (and notice when it is gone: a run switch removes it).
-    _upgradable = upgradable;
-    const auto* object = dynamic_cast<const platform::Object*>(upgradable);
-    _lifeTracked = object != nullptr;
-    _upgradableLife = object != nullptr ? object->Life() : platform::LifeToken{};
+    _upgradable.Set(upgradable);
     if (upgradable == nullptr) {
         return;
     }
@@ -250,17 +248,13 @@ void UpgradePopup::BonusAnimation(platform::GameObject* group) {
             fade->SetAlpha(a);
         }
     };
-    auto getScale = [banner] { return banner ? banner->GetLocalScale() : glm::vec3(0.0f); };
-    auto setScale = [banner](glm::vec3 s) {
-        if (banner) {
-            banner->SetLocalScale(s);
-        }
-    };
     platform::TweenManager& tweens = GetScene().Tweens();
     platform::Sequence sequence = tweens.CreateSequence();
     sequence.Append(tweens.To<float>(getAlpha, setAlpha, 1.0f, 0.15f));
-    sequence.Append(tweens.To<glm::vec3>(getScale, setScale, glm::vec3(1.0f), 0.15f)
-                        .SetEase(platform::Ease::OutBack));
+    ScaleAccess scale = ObjectScale(*group);
+    sequence.Append(
+        tweens.To<glm::vec3>(std::move(scale.get), std::move(scale.set), glm::vec3(1.0f), 0.15f)
+            .SetEase(platform::Ease::OutBack));
     sequence.AppendInterval(2.0f);
     sequence.Append(tweens.To<float>(getAlpha, setAlpha, 0.0f, 0.15f));
     sequence.SetLink(group->Life()).OnComplete([banner] {

@@ -8,6 +8,7 @@
 #include "platform/ui/graphic.h"
 #include "ui/mero_tmp.h"
 #include "ui/upgrade_button.h"
+#include "ui/weak_view.h"
 
 namespace carlot::clientsystem {
 class IUpgradable;
@@ -72,9 +73,7 @@ private:
     void BonusAnimation(platform::GameObject* group);
     void RemoveListeners();
 
-    clientsystem::IUpgradable* _upgradable = nullptr;
-    platform::LifeToken _upgradableLife;
-    bool _lifeTracked = false;  // the station is an Object whose end can be seen
+    WeakView<clientsystem::IUpgradable> _upgradable;
     std::vector<platform::Handle<platform::GameObject>> _particles;
 };
 

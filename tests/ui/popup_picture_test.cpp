@@ -9,19 +9,12 @@
 #include "platform/ui/ui_query.h"
 #include "platform_ui/font_fixture.h"
 #include "ui/game_colors.h"
+#include "ui/picture_fixture.h"
 #include "ui/screen_fixture.h"
 #include "ui/station_fixture.h"
 #include "ui/station_popup_ui_controller.h"
 #include "ui/ui_particle_manager.h"
 #include "ui/upgrade_popup.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace carlot::ui {
 namespace {
@@ -30,9 +23,8 @@ using platform::ui::Color;
 using platform::ui::Rect;
 using platform::ui::RgbaImage;
 
-float Distance(const Color& a, const Color& b) {
-    return std::max({std::abs(a.x - b.x), std::abs(a.y - b.y), std::abs(a.z - b.z)});
-}
+using testing::CountNear;
+using testing::Distance;
 
 class PopupPictureTest : public testing::ScreenSceneTest {};
 
@@ -76,14 +68,7 @@ TEST_F(PopupPictureTest, TheUpgradePopupDrawsItsPanelButtonAndTexts) {
                                 static_cast<int>(button.y + 0.5f * button.height)),
                        GameColors::ButtonActive),
               0.03f);
-    int white = 0;
-    for (int y = static_cast<int>(button.y); y < static_cast<int>(button.y + button.height); ++y) {
-        for (int x = static_cast<int>(button.x); x < static_cast<int>(button.x + button.width);
-             ++x) {
-            white += Distance(image.At(x, y), {1, 1, 1, 1}) < 0.08f ? 1 : 0;
-        }
-    }
-    EXPECT_GT(white, 150);
+    EXPECT_GT(CountNear(image, button, {1, 1, 1, 1}), 150);
     EXPECT_EQ(query.Inspect("StationPopupUiController/m_upgradePopUp/m_levelText").text, "Level 7");
 }
 

@@ -6,14 +6,7 @@
 #include "platform/ui/software_raster.h"
 #include "platform/ui/ui_query.h"
 #include "ui/interface_fixture.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "ui/picture_fixture.h"
 
 namespace carlot::ui {
 namespace {
@@ -24,20 +17,8 @@ using platform::ui::RgbaImage;
 using platform::ui::UiQuery;
 using testing::InterfaceScene;
 
-float Distance(const Color& a, const Color& b) {
-    return std::max({std::abs(a.x - b.x), std::abs(a.y - b.y), std::abs(a.z - b.z)});
-}
-
-// How many pixels of a screen rectangle are close to a colour.
-int CountNear(const RgbaImage& image, const Rect& rect, const Color& color) {
-    int count = 0;
-    for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.height); ++y) {
-        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.width); ++x) {
-            count += Distance(image.At(x, y), color) < 0.08f ? 1 : 0;
-        }
-    }
-    return count;
-}
+using testing::CountNear;
+using testing::Distance;
 
 // The home screen with the top bar and the open task list, drawn on the processor by the draw
 // list's rules on a 1080 x 2340 phone (render size 810 x 1755). The picture is written to the
@@ -55,8 +36,7 @@ TEST(ScreenPicture, HomeScreenDrawsItsButtonsLabelsAndIcons) {
     RgbaImage image(ui.system->Screen().width, ui.system->Screen().height,
                     {0.42f, 0.72f, 0.36f, 1});
     platform::ui::RasterizeDrawList(ui.system->BuildDrawList(), fonts->Atlas(), image);
-    stbi_write_png((std::string(CARLOT_BINARY_DIR) + "/ui_home.png").c_str(), image.width,
-                   image.height, 4, image.pixels.data(), image.width * 4);
+    testing::WritePicture(image, "ui_home.png");
 
     // The task button: its blue body beside its icon; the icon white.
     const Rect task = query.Inspect("HomeUiController/m_taskButton").screenRect;
@@ -98,8 +78,7 @@ TEST(ScreenPicture, TaskListShowsItsRowsInsideItsWindowOnly) {
     RgbaImage image(ui.system->Screen().width, ui.system->Screen().height,
                     {0.42f, 0.72f, 0.36f, 1});
     platform::ui::RasterizeDrawList(ui.system->BuildDrawList(), ui.system->Fonts()->Atlas(), image);
-    stbi_write_png((std::string(CARLOT_BINARY_DIR) + "/ui_tasks.png").c_str(), image.width,
-                   image.height, 4, image.pixels.data(), image.width * 4);
+    testing::WritePicture(image, "ui_tasks.png");
 
     const Rect window = query.Inspect("TaskUiController/Viewport").screenRect;
     const Color panel{0xF4 / 255.0f, 0xF6 / 255.0f, 0xFB / 255.0f, 1.0f};
