@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "platform/headless_driver.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "ui/number_text_canvas_controller.h"
+#include "ui/request_bubbles.h"
+#include "ui/station_popup_ui_controller.h"
+#include "ui/ui_manager.h"
 
 namespace carlot::services {
 namespace {
@@ -30,14 +35,15 @@ constexpr double kWarmUpSeconds = 60.0;
    measured stays the same lot: a greedy player would finish the run and travel on. */
 class FullLot {
 public:
-    FullLot()
+    /* `entry` builds the scene: the game alone, or with its screens. */
+    explicit FullLot(std::function<void(platform::Scene&)> entry = BuildGameScene)
         : _errors(platform::LogLevel::Error), _driver({kSeed, kFrameTime}), _tapper(Policy::Idle) {
         // The headless scene has no screens or camera and says so; errors are counted instead.
         platform::Log::SetStderr(false);
         ResetProgramState();
         HeadlessServiceSettings settings;  // a preference store in memory
         InstallHeadlessServices(_driver.GetScene(), settings);
-        _driver.Load(BuildGameScene);
+        _driver.Load(std::move(entry));
         _driver.RunFrames(1);
     }
 
@@ -135,6 +141,7 @@ public:
         return std::to_string(unlocked) + "/" + std::to_string(stations.size());
     }
     double Seconds() const { return _driver.GetScene().GetTime().unscaledTime; }
+    platform::Scene& Scene() const { return _driver.GetScene(); }
     double UnlockSeconds() const { return _unlockSeconds; }
     int MinClients() const { return _samples > 0 ? _minClients : Clients(); }
     double AverageClients() const {
@@ -170,8 +177,9 @@ void ReportLot(benchmark::State& state, const FullLot& lot) {
 }
 
 /* A full lot ready to measure, or none (the benchmark is skipped with the reason). */
-std::unique_ptr<FullLot> PreparedLot(benchmark::State& state) {
-    auto lot = std::make_unique<FullLot>();
+std::unique_ptr<FullLot> PreparedLot(benchmark::State& state,
+                                     std::function<void(platform::Scene&)> entry = BuildGameScene) {
+    auto lot = std::make_unique<FullLot>(std::move(entry));
     std::string error;
     if (!lot->Prepare(error)) {
         state.SkipWithError(error.c_str());
@@ -212,6 +220,45 @@ void BM_GameSecondFullLot(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameSecondFullLot)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+/* The money texts kept rising during the screens benchmark. */
+constexpr size_t kLiveMoneyTexts = 10;
+
+/* One frame of the full lot with every screen's logic running: the station popups with the
+   first station's upgrade popup open and following the camera, at least 10 money texts rising,
+   and the request bubbles and progress bars of the 30 clients. Screens register themselves as
+   the lot's feedback services, so the bars and bubbles are the real ones. */
+void BM_GameFrameWithScreens(benchmark::State& state) {
+    std::unique_ptr<FullLot> lot = PreparedLot(state, BuildGameSceneWithScreens);
+    if (!lot) {
+        return;
+    }
+    platform::Scene& scene = lot->Scene();
+    auto* popups = ui::UiManager::Get<ui::StationPopupUiController>(scene);
+    auto* texts = ui::UiManager::Get<ui::NumberTextCanvasController>(scene);
+    gameplay::Run* run = lot->CurrentRun();
+    if (popups == nullptr || texts == nullptr || run == nullptr) {
+        state.SkipWithError("the game has no station popups or money texts");
+        return;
+    }
+    clientsystem::HandlerFactory* station = run->GetHandlerFactories().front();
+    popups->ShowUpgradePopup(station, station->GetPosition() + glm::vec3(0.0f, 3.0f, 0.0f));
+    const std::string text = clientsystem::CoinText("1.5K");
+    for (auto _ : state) {
+        while (texts->ActiveTexts() < kLiveMoneyTexts) {
+            texts->PlayCoinAnimation(text, station->GetPosition());
+        }
+        lot->Frame();
+    }
+    ReportLot(state, *lot);
+    auto* bubbles = ui::UiManager::Get<ui::RequestBubbleBaseCanvas>(scene);
+    auto* bars = ui::UiManager::Get<ui::ProgressBarBaseCanvas>(scene);
+    state.counters["money_texts"] = static_cast<double>(texts->ActiveTexts());
+    state.counters["bubbles"] =
+        bubbles != nullptr ? static_cast<double>(bubbles->Bubbles().size()) : 0;
+    state.counters["bars"] = bars != nullptr ? static_cast<double>(bars->LiveBars()) : 0;
+}
+BENCHMARK(BM_GameFrameWithScreens)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace carlot::services
