@@ -1,7 +1,11 @@
 #include "ui/arrow_canvas_controller.h"
 
-#include "camera/camera_view_controller.h"
+#include <algorithm>
+#include <optional>
+
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "ui/lot_view.h"
 #include "ui/scale_tween.h"
 #include "ui/screen_elements.h"
 #include "ui/screen_loader.h"
@@ -51,17 +55,18 @@ void ArrowController::Hide() {
         ScaleTo(GetGameObject(), glm::vec3(0.0f), m_duration).SetEase(platform::Ease::InQuart);
 }
 
-void ArrowController::UpdatePosition(const platform::GameObject& target) {
-    const camera::CameraViewController* view = camera::CameraViewController::TryInstance();
-    if (view == nullptr) {
+void ArrowController::UpdatePosition(const platform::GameObject& target,
+                                     const platform::ui::Rect& view) {
+    const std::optional<glm::vec3> screen = WorldToScreenPoint(GetScene(), target.GetPosition());
+    if (!screen) {
         return;
     }
-    const camera::CameraViewController::ViewportPosition v =
-        view->GetViewPosition(target.GetPosition());
-    platform::ui::EnsureRectTransform(GetGameObject()).SetPosition(v.ViewPoint);
+    // The target's screen point held inside the view; flipped when the target is above it.
+    const glm::vec3 point(std::clamp(screen->x, view.x, view.x + view.width),
+                          std::clamp(screen->y, view.y, view.y + view.height), screen->z);
+    platform::ui::EnsureRectTransform(GetGameObject()).SetPosition(point);
     if (platform::ui::Image* image = m_image.Get()) {
-        image->GetRectTransform().SetLocalRotationDegrees(
-            v.ViewPoint.y >= v.ScreenPoint.y ? 0.0f : 180.0f);
+        image->GetRectTransform().SetLocalRotationDegrees(point.y >= screen->y ? 0.0f : 180.0f);
     }
 }
 
@@ -101,7 +106,7 @@ void ArrowCanvasController::AddArrow(const platform::GameObject& target) {
     if (arrow == nullptr) {
         return;
     }
-    arrow->UpdatePosition(target);
+    arrow->UpdatePosition(target, ViewRect());
     _activeArrowPairs.push_back({const_cast<platform::GameObject*>(&target), arrow});
 }
 
@@ -117,12 +122,23 @@ void ArrowCanvasController::RemoveArrow(const platform::GameObject& target) {
     }
 }
 
+platform::ui::Rect ArrowCanvasController::ViewRect() const {
+    platform::ui::ScreenSize screen;
+    if (const auto* system = GetScene().GetService<platform::ui::UiSystem>()) {
+        screen = system->Screen();
+    }
+    return {m_horizontalPadding.x, m_verticalPadding.y,
+            static_cast<float>(screen.width) - (m_horizontalPadding.x + m_horizontalPadding.y),
+            static_cast<float>(screen.height) - (m_verticalPadding.x + m_verticalPadding.y)};
+}
+
 void ArrowCanvasController::LateUpdate() {
+    const platform::ui::Rect view = ViewRect();
     for (const ArrowPair& pair : _activeArrowPairs) {
         const platform::GameObject* target = pair.ArrowTarget.Get();
         ArrowController* arrow = pair.Arrow.Get();
         if (target != nullptr && arrow != nullptr) {
-            arrow->UpdatePosition(*target);
+            arrow->UpdatePosition(*target, view);
         }
     }
 }

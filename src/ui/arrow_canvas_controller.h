@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include "economy/economy_ui.h"
+
 #include "platform/easing.h"
 #include "platform/tween.h"
 #include "platform/ui/graphic.h"
@@ -26,8 +28,8 @@ public:
 
     void Show();
     void Hide();
-    /* Placed at the target's screen point held inside the padded view. */
-    void UpdatePosition(const platform::GameObject& target);
+    /* Placed at the target's screen point held inside `view` (screen pixels). */
+    void UpdatePosition(const platform::GameObject& target, const platform::ui::Rect& view);
 
 protected:
     void Awake() override;
@@ -38,12 +40,17 @@ private:
 };
 
 /* The arrow overlay: a bouncing arrow over every registered world target, held inside the
-   padded view so that a target off screen is pointed at from the edge. The investor registers
+   screen less its paddings so that a target off screen is pointed at from the edge (the same
+   paddings as the camera's view rectangle by default). The investor registers
    its target while it is in the lot. The scene's `economy::IArrowOverlay`; one arrow is the
    layout "ui/arrow.json". */
 class ArrowCanvasController : public CanvasController, public economy::IArrowOverlay {
 public:
     static constexpr const char* kArrowLayout = "ui/arrow.json";
+
+    /* Left and right, top and bottom paddings of the view the arrows stay in, screen pixels. */
+    glm::vec2 m_horizontalPadding{60.0f, 60.0f};
+    glm::vec2 m_verticalPadding{220.0f, 260.0f};
 
     void AddArrow(const platform::GameObject& target) override;
     void RemoveArrow(const platform::GameObject& target) override;
@@ -57,6 +64,9 @@ protected:
     void LateUpdate() override;
 
 private:
+    /* The screen less the paddings (screen pixels, origin bottom left). */
+    platform::ui::Rect ViewRect() const;
+
     struct ArrowPair {
         platform::Handle<platform::GameObject> ArrowTarget;
         platform::Handle<ArrowController> Arrow;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "clientsystem/station_contracts.h"
+#include "clientsystem/station_levels.h"
 #include "economy/currency_manager.h"
 #include "foundation/event_system_manager.h"
-#include "gameplay/runtime_upgradable_data.h"
 #include "platform/particles.h"
 #include "platform/ui/canvas.h"
 #include "services/haptic_manager.h"
@@ -113,7 +113,7 @@ void UpgradePopup::Init(clientsystem::IUpgradable* upgradable) {
     if (upgradable == nullptr) {
         return;
     }
-    const gameplay::RuntimeUpgradableData* data = upgradable->GetRuntimeUpgradableData();
+    const clientsystem::IStationLevels* data = upgradable->GetRuntimeUpgradableData();
     if (data != nullptr) {
         // 2.-4. Level, name and reward.
         SetText(m_levelText, LevelText(data->InGameCurrentIndex()));

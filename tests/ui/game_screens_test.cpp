@@ -9,12 +9,12 @@
 #include "economy/currency_manager.h"
 #include "economy/economy_ui.h"
 #include "economy/interstitial_helper.h"
+#include "game/game_scene.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "platform/headless_driver.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
-#include "services/game_scene.h"
 #include "ui/entry_points.h"
 #include "ui/hovering_text_canvas_controller.h"
 #include "ui/lot_view.h"
@@ -54,15 +54,15 @@ public:
 /* A fresh install of the game with its screens, played through taps. */
 class GameScreensTest : public ::testing::Test {
 protected:
-    explicit GameScreensTest(const services::HeadlessServiceSettings& settings = {})
+    explicit GameScreensTest(const game::HeadlessServiceSettings& settings = {})
         : driver({7, 1.0f / 30.0f}) {
-        services::ResetProgramState();
-        headless = services::InstallHeadlessServices(driver.GetScene(), settings);
+        game::ResetProgramState();
+        headless = game::InstallHeadlessServices(driver.GetScene(), settings);
         driver.GetScene().Services().Set<economy::IRewardedOfferScreen>(&offers);
-        driver.Load(services::BuildGameSceneWithScreens);
+        driver.Load(game::BuildGameSceneWithScreens);
         driver.RunFrames(2);
     }
-    ~GameScreensTest() override { services::ResetProgramState(); }
+    ~GameScreensTest() override { game::ResetProgramState(); }
 
     platform::Scene& Scene() { return driver.GetScene(); }
     platform::ui::UiSystem& Interface() { return *Scene().GetService<platform::ui::UiSystem>(); }
@@ -102,7 +102,7 @@ protected:
     }
 
     platform::HeadlessDriver driver;
-    services::HeadlessServices headless;
+    game::HeadlessServices headless;
     ClaimingOfferScreen offers;
 };
 
@@ -181,8 +181,8 @@ TEST_F(GameScreensTest, TheInvestorStandsInTheLotAndItsFreeOfferIsClaimedByATap)
 /* The same game where no rewarded advert is ever filled. */
 class NoAdvertsGameScreensTest : public GameScreensTest {
 protected:
-    static services::HeadlessServiceSettings NoFill() {
-        services::HeadlessServiceSettings settings;
+    static game::HeadlessServiceSettings NoFill() {
+        game::HeadlessServiceSettings settings;
         settings.ads.rewardedFill = false;
         return settings;
     }
