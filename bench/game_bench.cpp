@@ -54,8 +54,9 @@ public:
     FullLot(const FullLot&) = delete;
     FullLot& operator=(const FullLot&) = delete;
 
-    /* Plays until the lot is full; false with `error` set when the game cannot get there. */
-    bool Prepare(std::string& error) {
+    /* Plays until every station is unlocked, then makes room for `clients` clients and plays a
+       warm-up minute; false with `error` set when the game cannot get there. */
+    bool Prepare(std::string& error, int clients = kFullLotClients) {
         gameplay::Run* run = CurrentRun();
         if (run == nullptr) {
             error = "the game did not start";
@@ -81,7 +82,8 @@ public:
             }
         }
         _unlockSeconds = Seconds();
-        run->SetClientCapacity(kFullLotClients);
+        run->SetClientCapacity(clients);
+        _capacity = clients;
         const double warmEnd = Seconds() + kWarmUpSeconds;
         while (Seconds() < warmEnd) {
             Frame();
@@ -111,8 +113,10 @@ public:
     int ErrorsSinceReady() const { return static_cast<int>(_errors.lines.size()); }
 
     void ResetClientSamples() {
-        _minClients = kFullLotClients * 10;
+        _minClients = _capacity * 10;
         _clientSum = 0;
+        _vehicleSum = 0;
+        _vehicleSamples = 0;
         _samples = 0;
     }
 
@@ -147,6 +151,16 @@ public:
     double AverageClients() const {
         return _samples > 0 ? static_cast<double>(_clientSum) / _samples : Clients();
     }
+    /* Counts the vehicles on the lot and the road beside it (passing traffic included) for
+       AverageVehicles. A look over every scene object: not part of a frame's cost. */
+    void SampleVehicles() {
+        _vehicleSum += Vehicles();
+        ++_vehicleSamples;
+    }
+    double AverageVehicles() const {
+        return _vehicleSamples > 0 ? static_cast<double>(_vehicleSum) / _vehicleSamples
+                                   : Vehicles();
+    }
 
 private:
     static bool AllStationsUnlocked(const gameplay::Run& run) {
@@ -162,8 +176,11 @@ private:
     Autoplayer _tapper;
     double _nextSecond = 1.0;
     double _unlockSeconds = 0.0;
+    int _capacity = kFullLotClients;
     int _minClients = kFullLotClients * 10;
     long long _clientSum = 0;
+    long long _vehicleSum = 0;
+    int _vehicleSamples = 0;
     int _samples = 0;
 };
 
@@ -177,16 +194,24 @@ void ReportLot(benchmark::State& state, const FullLot& lot) {
 }
 
 /* A full lot ready to measure, or none (the benchmark is skipped with the reason). */
-std::unique_ptr<FullLot> PreparedLot(benchmark::State& state,
+std::unique_ptr<FullLot> PreparedLot(benchmark::State& state, int clients = kFullLotClients,
                                      std::function<void(platform::Scene&)> entry = BuildGameScene) {
     auto lot = std::make_unique<FullLot>(std::move(entry));
     std::string error;
-    if (!lot->Prepare(error)) {
+    if (!lot->Prepare(error, clients)) {
         state.SkipWithError(error.c_str());
         return nullptr;
     }
     lot->ResetClientSamples();
     return lot;
+}
+
+/* One simulated second (60 frames) of the lot; out of line, so a profiler can tell the measured
+   seconds from the preparation (callgrind --toggle-collect=*PlaySecond*). */
+[[gnu::noinline]] void PlaySecond(FullLot& lot) {
+    for (int i = 0; i < 60; ++i) {
+        lot.Frame();
+    }
 }
 
 /* One frame (1/60 s, with its fixed steps) of the full lot. The lot is built once per run of
@@ -211,9 +236,7 @@ void BM_GameSecondFullLot(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) {
-            lot->Frame();
-        }
+        PlaySecond(*lot);
     }
     ReportLot(state, *lot);
     state.counters["speedup"] =
@@ -229,7 +252,7 @@ constexpr size_t kLiveMoneyTexts = 10;
    and the request bubbles and progress bars of the 30 clients. Screens register themselves as
    the lot's feedback services, so the bars and bubbles are the real ones. */
 void BM_GameFrameWithScreens(benchmark::State& state) {
-    std::unique_ptr<FullLot> lot = PreparedLot(state, BuildGameSceneWithScreens);
+    std::unique_ptr<FullLot> lot = PreparedLot(state, kFullLotClients, BuildGameSceneWithScreens);
     if (!lot) {
         return;
     }
@@ -259,6 +282,36 @@ void BM_GameFrameWithScreens(benchmark::State& state) {
     state.counters["bars"] = bars != nullptr ? static_cast<double>(bars->LiveBars()) : 0;
 }
 BENCHMARK(BM_GameFrameWithScreens)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+/* One simulated second of the same lot with room for 10 to 120 clients: the cost should grow
+   with the number of vehicles, not faster. "per_vehicle" is the CPU time of one vehicle's
+   simulated second (all of the lot's work shared out over its vehicles). */
+void BM_GameSecondClients(benchmark::State& state) {
+    std::unique_ptr<FullLot> lot = PreparedLot(state, static_cast<int>(state.range(0)));
+    if (!lot) {
+        return;
+    }
+    for (auto _ : state) {
+        PlaySecond(*lot);
+        state.PauseTiming();
+        lot->SampleVehicles();
+        state.ResumeTiming();
+    }
+    ReportLot(state, *lot);
+    state.counters["vehicles_avg"] = lot->AverageVehicles();
+    state.counters["per_vehicle"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * lot->AverageVehicles(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameSecondClients)
+    ->ArgName("clients")
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(120)
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace carlot::services
