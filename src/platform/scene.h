@@ -265,6 +265,12 @@ public:
     Random& GetRandom() { return _random; }
     /* Cosmetic random numbers: looks and effects, never game state. */
     Random& CosmeticRandom() { return _cosmeticRandom; }
+    /* True while something draws this scene (a renderer sets it when it attaches, clears it
+       when it detaches). Work that only shows, such as spinning wheels and squash-and-bob, is
+       skipped without it: headless runs do not pay for it, and the game is the same either
+       way. Off by default. */
+    bool IsPresentationAttached() const { return _presentationAttached; }
+    void SetPresentationAttached(bool attached) { _presentationAttached = attached; }
     TemplateRegistry& Templates() { return _templates; }
     ServiceRegistry& Services() { return _services; }
     template <class T>
@@ -316,6 +322,7 @@ private:
     std::unique_ptr<TweenManager> _tweens;
     Random _random;
     Random _cosmeticRandom;
+    bool _presentationAttached = false;
     TemplateRegistry _templates;
     ServiceRegistry _services;
     std::function<void(Scene&)> _entryPoint;

@@ -12,13 +12,14 @@ class RoadUser;
 namespace carlot::vehicle_looks {
 
 /* Spins the wheels with the vehicle's driving and turns the steering wheels with its
-   steering angle, every fixed step. */
+   steering angle, every fixed step while something draws the scene (nothing else reads the
+   wheels' turn). */
 class VehicleWheelController : public platform::Component {
 public:
     struct Wheel {
         platform::Handle<platform::GameObject> wheel;
         bool m_isSteering = false;
-        /* Spin angle in degrees. */
+        /* Spin angle in degrees, in [0, 360). */
         float Rotation = 0.0f;
     };
 

@@ -16,6 +16,7 @@ using test::TrafficWorld;
 
 TEST(VehicleWheelControllerTest, WheelsSpinWithDrivingAndSteerWithTheVehicle) {
     TrafficWorld world{traffic::RoadNetwork{}};
+    world.scene.SetPresentationAttached(true);
     parking::Vehicle* car = world.AddVehicle({0, 0, 0});
     platform::GameObject* model = world.scene.CreateObject("model", &car->GetGameObject());
     platform::GameObject* front = world.scene.CreateObject("front", model);
@@ -51,6 +52,34 @@ TEST(VehicleWheelControllerTest, WheelsSpinWithDrivingAndSteerWithTheVehicle) {
         glm::angleAxis(glm::radians(wheels->m_wheels[1].Rotation), glm::vec3(1, 0, 0));
     EXPECT_NEAR(traffic::RotationExtensions::Angle(rear->GetLocalRotation(), rearExpected), 0.0f,
                 0.05f);
+}
+
+TEST(VehicleWheelControllerTest, SpinAngleStaysWithinOneTurnAndRestsWithoutPresentation) {
+    TrafficWorld world{traffic::RoadNetwork{}};
+    world.scene.SetPresentationAttached(true);
+    parking::Vehicle* car = world.AddVehicle({0, 0, 0});
+    platform::GameObject* model = world.scene.CreateObject("model", &car->GetGameObject());
+    platform::GameObject* wheel = world.scene.CreateObject("wheel", model);
+    auto* wheels = model->AddComponent<VehicleWheelController>();
+    wheels->m_rotateSpeed = 170.0f;  // 17 degrees a step: no whole number of steps per turn
+    wheels->m_wheels = {{wheel, false, 0.0f}};
+    for (CarState state : {CarState::Forward, CarState::Back}) {
+        car->CacheState(state);
+        for (int step = 0; step < 500; ++step) {
+            world.Steps(1);
+            float angle = wheels->m_wheels[0].Rotation;
+            ASSERT_GE(angle, 0.0f) << EnumName(state) << " step " << step;
+            ASSERT_LT(angle, 360.0f) << EnumName(state) << " step " << step;
+        }
+    }
+
+    world.scene.SetPresentationAttached(false);
+    car->CacheState(CarState::Forward);
+    const float resting = wheels->m_wheels[0].Rotation;
+    const glm::quat pose = wheel->GetLocalRotation();
+    world.Steps(10);
+    EXPECT_EQ(wheels->m_wheels[0].Rotation, resting);
+    EXPECT_EQ(wheel->GetLocalRotation(), pose);
 }
 
 TEST(PlacementRecordTest, CopiesLocalOrWorldPoseAndPutsItBack) {
