@@ -100,12 +100,13 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (_parent != nullptr) {
         _parent->_children.push_back(this);
     }
+    ForgetSubtreeWorld(kWorldAll);
     _scene->Reparented(*this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         glm::vec3 parentScale = _parent != nullptr ? _parent->GetLossyScale() : glm::vec3(1.0f);
-        _localScale = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
+        SetLocalScale(worldScale / glm::max(parentScale, glm::vec3(1e-6f)));
     }
     _scene->RefreshLive(*this);
 }
@@ -130,24 +131,61 @@ glm::mat4 GameObject::WorldToLocal() const {
 }
 
 glm::vec3 GameObject::GetPosition() const {
-    return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
+    if ((_worldKnown & kWorldPosition) == 0) {
+        if (_parent != nullptr) {
+            // The parent's position is known from now on as well, so forgetting it later reaches
+            // this object (see ForgetWorld).
+            _parent->GetPosition();
+            _worldPosition = _parent->TransformPoint(_localPosition);
+        } else {
+            _worldPosition = _localPosition;
+        }
+        _worldKnown |= kWorldPosition;
+    }
+    return _worldPosition;
 }
 
 glm::quat GameObject::GetRotation() const {
-    return _parent != nullptr ? _parent->GetRotation() * _localRotation : _localRotation;
+    if ((_worldKnown & kWorldRotation) == 0) {
+        _worldRotation =
+            _parent != nullptr ? _parent->GetRotation() * _localRotation : _localRotation;
+        _worldKnown |= kWorldRotation;
+    }
+    return _worldRotation;
 }
 
 glm::vec3 GameObject::GetLossyScale() const {
-    return _parent != nullptr ? _parent->GetLossyScale() * _localScale : _localScale;
+    if ((_worldKnown & kWorldScale) == 0) {
+        _worldScale = _parent != nullptr ? _parent->GetLossyScale() * _localScale : _localScale;
+        _worldKnown |= kWorldScale;
+    }
+    return _worldScale;
+}
+
+void GameObject::ForgetWorldSlowly(uint8_t own, uint8_t below) {
+    _worldKnown &= static_cast<uint8_t>(~own);
+    for (GameObject* child : _children) {
+        child->ForgetSubtreeWorld(below);
+    }
+}
+
+void GameObject::ForgetSubtreeWorld(uint8_t parts) {
+    if ((_worldKnown & parts) == 0) {
+        return;  // forgotten here, so forgotten below
+    }
+    _worldKnown &= static_cast<uint8_t>(~parts);
+    for (GameObject* child : _children) {
+        child->ForgetSubtreeWorld(parts);
+    }
 }
 
 void GameObject::SetPosition(const glm::vec3& world) {
-    _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+    SetLocalPosition(_parent != nullptr ? _parent->InverseTransformPoint(world) : world);
 }
 
 void GameObject::SetRotation(const glm::quat& world) {
-    _localRotation =
-        _parent != nullptr ? glm::normalize(glm::inverse(_parent->GetRotation()) * world) : world;
+    SetLocalRotation(
+        _parent != nullptr ? glm::normalize(glm::inverse(_parent->GetRotation()) * world) : world);
 }
 
 glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {

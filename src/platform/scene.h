@@ -126,9 +126,18 @@ public:
     const glm::vec3& GetLocalPosition() const { return _localPosition; }
     const glm::quat& GetLocalRotation() const { return _localRotation; }
     const glm::vec3& GetLocalScale() const { return _localScale; }
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
-    void SetLocalRotation(const glm::quat& q) { _localRotation = q; }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        _localPosition = p;
+        ForgetWorld(kWorldPosition, kWorldPosition);
+    }
+    void SetLocalRotation(const glm::quat& q) {
+        _localRotation = q;
+        ForgetWorld(kWorldRotation, kWorldRotation | kWorldPosition);
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        _localScale = s;
+        ForgetWorld(kWorldScale, kWorldScale | kWorldPosition);
+    }
 
     // World transform.
     glm::vec3 GetPosition() const;
@@ -169,6 +178,24 @@ private:
     Component* Attach(std::unique_ptr<Component> component);
     void CollectSubtree(std::vector<GameObject*>& out);
 
+    // The world pose is worked out from the chain of local transforms when first read, then
+    // kept until a local transform on the way up or the parent changes. A part of the pose that
+    // is out of date here is out of date in every descendant too, so forgetting stops at the
+    // first object that has already forgotten.
+    static constexpr uint8_t kWorldPosition = 1;
+    static constexpr uint8_t kWorldRotation = 2;
+    static constexpr uint8_t kWorldScale = 4;
+    static constexpr uint8_t kWorldAll = kWorldPosition | kWorldRotation | kWorldScale;
+    /* Forgets the `own` parts of this object's world pose and the `below` parts of its
+       descendants'. */
+    void ForgetWorld(uint8_t own, uint8_t below) {
+        if ((_worldKnown & own) != 0 || (!_children.empty() && below != own)) {
+            ForgetWorldSlowly(own, below);
+        }
+    }
+    void ForgetWorldSlowly(uint8_t own, uint8_t below);
+    void ForgetSubtreeWorld(uint8_t parts);
+
     Scene* _scene;
     std::string _name;
     std::string _tag;
@@ -179,6 +206,10 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    mutable uint8_t _worldKnown = 0;
+    mutable glm::vec3 _worldPosition{0.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _worldScale{1.0f};
     std::vector<std::unique_ptr<Component>> _components;
 };
 

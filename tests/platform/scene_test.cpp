@@ -284,6 +284,87 @@ TEST(TransformTest, SetPositionInWorldUnderParent) {
     EXPECT_EQ(child->GetLocalPosition(), glm::vec3(3, 2, 1));
 }
 
+/* A chain root > middle > leaf (plus a second root) whose world pose is read before every
+   change: after each change every object must report exactly what an object built fresh with
+   the same local transforms reports, so a world pose kept from before the change shows. */
+TEST(TransformTest, WorldPoseFollowsEveryChangeUpTheChain) {
+    Scene scene;
+    GameObject* root = scene.CreateObject("root");
+    GameObject* other = scene.CreateObject("other");
+    GameObject* middle = scene.CreateObject("middle", root);
+    GameObject* leaf = scene.CreateObject("leaf", middle);
+    other->SetLocalPosition({-3, 1, 2});
+    other->SetLocalRotation(glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 0))));
+    middle->SetLocalPosition({0, 1, 2});
+    leaf->SetLocalPosition({1, 0, 0.5f});
+
+    // The same pose built fresh: objects that never had a world pose to keep.
+    auto expectFresh = [&](const char* change) {
+        for (const GameObject* o : {root, middle, leaf, other}) {
+            std::vector<const GameObject*> up;
+            for (const GameObject* a = o; a != nullptr; a = a->GetParent()) {
+                up.insert(up.begin(), a);
+            }
+            Scene fresh;
+            GameObject* copy = nullptr;
+            for (const GameObject* a : up) {
+                copy = fresh.CreateObject(a->GetName(), copy);
+                copy->SetLocalPosition(a->GetLocalPosition());
+                copy->SetLocalRotation(a->GetLocalRotation());
+                copy->SetLocalScale(a->GetLocalScale());
+            }
+            SCOPED_TRACE(std::string(change) + ": " + o->GetName());
+            EXPECT_EQ(o->GetPosition(), copy->GetPosition());
+            EXPECT_EQ(o->GetRotation(), copy->GetRotation());
+            EXPECT_EQ(o->GetLossyScale(), copy->GetLossyScale());
+            EXPECT_EQ(o->Forward(), copy->Forward());
+        }
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const glm::quat yaw = glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 1, 0));
+    const Change changes[] = {
+        {"root moves",
+         [&] {
+             root->SetLocalPosition({5, 0, -2});
+         }},
+        {"root turns", [&] { root->SetLocalRotation(yaw); }},
+        {"root grows",
+         [&] {
+             root->SetLocalScale({2, 1, 3});
+         }},
+        {"middle moves in the world",
+         [&] {
+             middle->SetPosition({1, 2, 3});
+         }},
+        {"middle turns in the world", [&] { middle->SetRotation(yaw * yaw); }},
+        {"middle shrinks",
+         [&] {
+             middle->SetLocalScale({0.5f, 0.5f, 0.5f});
+         }},
+        {"leaf moves",
+         [&] {
+             leaf->SetLocalPosition({0, 3, 0});
+         }},
+        {"middle goes under other, keeping its world pose", [&] { middle->SetParent(other); }},
+        {"other turns", [&] { other->SetLocalRotation(yaw); }},
+        {"middle goes back, keeping its local pose", [&] { middle->SetParent(root, false); }},
+        {"leaf becomes a root", [&] { leaf->SetParent(nullptr); }},
+        {"leaf goes under root", [&] { leaf->SetParent(root); }},
+    };
+    for (const Change& change : changes) {
+        for (const GameObject* o : {root, middle, leaf, other}) {
+            o->GetPosition();  // known before the change
+            o->GetRotation();
+            o->GetLossyScale();
+        }
+        change.apply();
+        expectFresh(change.name);
+    }
+}
+
 TEST(FixedStepTest, AccumulatorRunsSeveralStepsOnLongFramesAndNoneOnShort) {
     struct Case {
         float frame;
