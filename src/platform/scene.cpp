@@ -162,8 +162,16 @@ glm::vec3 GameObject::GetLossyScale() const {
     return _worldScale;
 }
 
+void GameObject::ForgetWorldParts(uint8_t parts) {
+    const bool positionKnown = (_worldKnown & parts & kWorldPosition) != 0;
+    _worldKnown &= static_cast<uint8_t>(~parts);
+    if (positionKnown && _positionListener != nullptr) {
+        _positionListener->OnPositionForgotten(_positionCookie);
+    }
+}
+
 void GameObject::ForgetWorldSlowly(uint8_t own, uint8_t below) {
-    _worldKnown &= static_cast<uint8_t>(~own);
+    ForgetWorldParts(own);
     for (GameObject* child : _children) {
         child->ForgetSubtreeWorld(below);
     }
@@ -173,7 +181,7 @@ void GameObject::ForgetSubtreeWorld(uint8_t parts) {
     if ((_worldKnown & parts) == 0) {
         return;  // forgotten here, so forgotten below
     }
-    _worldKnown &= static_cast<uint8_t>(~parts);
+    ForgetWorldParts(parts);
     for (GameObject* child : _children) {
         child->ForgetSubtreeWorld(parts);
     }

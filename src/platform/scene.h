@@ -93,6 +93,17 @@ private:
     uint8_t _skipHooks = 0;
 };
 
+/* Told when a scene object's world position may have changed: once for the first change after
+   the position was last read, so a listener that reads the position back hears of the next
+   change as well. `cookie` is the value given with the listener. */
+class PositionListener {
+public:
+    virtual void OnPositionForgotten(uint32_t cookie) = 0;
+
+protected:
+    ~PositionListener() = default;
+};
+
 /* A scene object: a transform (local position, rotation and scale under its parent), a name,
    an active flag and its components. */
 class GameObject : public Object {
@@ -156,6 +167,12 @@ public:
     glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
     /* Turns the object so its forward axis points at `target` (world up kept). */
     void LookAt(const glm::vec3& target);
+    /* The one listener told when this object's world position may have changed (nullptr: none),
+       with the cookie it is given back. */
+    void SetPositionListener(PositionListener* listener, uint32_t cookie = 0) {
+        _positionListener = listener;
+        _positionCookie = cookie;
+    }
 
     // Components.
     template <class T, class... Args>
@@ -194,6 +211,7 @@ private:
         }
     }
     void ForgetWorldSlowly(uint8_t own, uint8_t below);
+    void ForgetWorldParts(uint8_t parts);
     void ForgetSubtreeWorld(uint8_t parts);
 
     Scene* _scene;
@@ -210,6 +228,8 @@ private:
     mutable glm::vec3 _worldPosition{0.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 _worldScale{1.0f};
+    PositionListener* _positionListener = nullptr;
+    uint32_t _positionCookie = 0;
     std::vector<std::unique_ptr<Component>> _components;
 };
 
