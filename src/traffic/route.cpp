@@ -8,8 +8,17 @@
 #include "traffic/math_extensions.h"
 #include "traffic/road_user.h"
 #include "traffic/way.h"
+#include "traffic/way_occupancy.h"
 
 namespace carlot::traffic {
+namespace {
+
+/* How far off its heading a vehicle looks for others, in degrees. */
+constexpr float kSightHalfAngle = 45.0f;
+/* Another vehicle closer than this stands on the same spot and does not count. */
+constexpr float kTooClose = 0.1f;
+
+}  // namespace
 
 Route::Route(std::vector<std::shared_ptr<Way>> routeWays) : ways(std::move(routeWays)) {}
 
@@ -35,7 +44,7 @@ CarState DecideAgainst(RoadUser& self, const glm::vec3& pv, const glm::vec3& for
     glm::vec3 po = them.GetPosition();
     glm::vec3 d = po - pv;
     float dist = glm::length(d);
-    if (dist < 0.1f || dist > self.visibilityDistance) {
+    if (dist < kTooClose || dist > self.visibilityDistance) {
         return CarState::Forward;
     }
     float norms = dist * glm::length(forward);
@@ -43,7 +52,7 @@ CarState DecideAgainst(RoadUser& self, const glm::vec3& pv, const glm::vec3& for
     if (norms >= 1e-15f) {
         angle = std::acos(std::clamp(glm::dot(d, forward) / norms, -1.0f, 1.0f)) * kRad2Deg;
     }
-    if (angle > 45.0f || glm::dot(d, forward) < 0.0f) {
+    if (angle > kSightHalfAngle || glm::dot(d, forward) < 0.0f) {
         return CarState::Forward;  // the other vehicle is not ahead
     }
     CarState proposed =
@@ -62,42 +71,67 @@ CarState DecideAgainst(RoadUser& self, const glm::vec3& pv, const glm::vec3& for
     return proposed;
 }
 
+int Route::LookOrderOf(const Way* way) const {
+    if (_lookWaysFor != path.size()) {
+        // Pieces are only ever added to a route, so their count tells whether to look again.
+        _curveWays.clear();
+        for (const auto& piece : path) {
+            if (const Way* left = piece->LeftWay()) {
+                _curveWays.push_back(left);
+            }
+        }
+        _lookWaysFor = path.size();
+    }
+    for (size_t i = 0; i < ways.size(); ++i) {
+        if (ways[i].get() == way) {
+            return static_cast<int>(i);
+        }
+    }
+    for (size_t i = 0; i < _curveWays.size(); ++i) {
+        if (_curveWays[i] == way) {
+            return static_cast<int>(ways.size() + i);
+        }
+    }
+    return -1;
+}
+
 CarState Route::CheckTraffic(RoadUser& vehicle) const {
     // The vehicle's own pose is the same against every other vehicle: work it out once.
     const platform::GameObject& me = vehicle.GetGameObject();
     const glm::vec3 position = me.GetPosition();
     const glm::vec3 forward = me.Forward();
-    auto decide = [&vehicle, &position, &forward](const Way* way, CarState& result) {
-        if (way == nullptr || !way->Vehicles) {
-            return false;
-        }
-        // The list may change while we look (a tie raises another car's priority only), so
-        // index it rather than iterate.
-        const auto& list = *way->Vehicles;
-        for (size_t i = 0; i < list.size(); ++i) {
-            RoadUser* other = list[i].Get();
-            if (other == nullptr || other == &vehicle) {
-                continue;
+    // The rule looks at the vehicles listed on the route's ways, in route and list order, then
+    // at those on the ways its curves leave, in path order, and the first that stops this
+    // vehicle decides. Only vehicles within sight can stop it, so only those are looked at, in
+    // that same order: the same vehicle decides, and a tie draws the same random number.
+    if (_occupancy == nullptr) {
+        _occupancy = &WayOccupancy::Of(vehicle.GetScene());
+    }
+    _occupancy->FindInSight(
+        {position, forward, vehicle.visibilityDistance, kTooClose, kSightHalfAngle}, &vehicle,
+        _nearby);
+    _lookOrder.clear();
+    for (const WayOccupancy::Nearby& near : _nearby) {
+        LookPlace first{-1, 0, near.vehicle};
+        for (const WayOccupancy::Listing& listing : *near.listings) {
+            int way = LookOrderOf(listing.way);
+            if (way >= 0 && (first.way < 0 || way < first.way ||
+                             (way == first.way && listing.listed < first.listed))) {
+                first.way = way;
+                first.listed = listing.listed;
             }
-            CarState decision = DecideAgainst(vehicle, position, forward, *other);
-            if (decision == CarState::Back || decision == CarState::WaitingForTraffic) {
-                result = decision;
-                return true;
-            }
         }
-        return false;
-    };
-    CarState result = CarState::Forward;
-    for (const auto& way : ways) {
-        if (decide(way.get(), result)) {
-            return result;
+        if (first.way >= 0) {
+            _lookOrder.push_back(first);
         }
     }
-    for (const auto& piece : path) {
-        if (auto* turn = dynamic_cast<const TurningWay*>(piece.get())) {
-            if (decide(turn->StartWay, result)) {
-                return result;
-            }
+    std::sort(_lookOrder.begin(), _lookOrder.end(), [](const LookPlace& a, const LookPlace& b) {
+        return a.way != b.way ? a.way < b.way : a.listed < b.listed;
+    });
+    for (const LookPlace& place : _lookOrder) {
+        CarState decision = DecideAgainst(vehicle, position, forward, *place.vehicle);
+        if (decision == CarState::Back || decision == CarState::WaitingForTraffic) {
+            return decision;
         }
     }
     return CarState::Forward;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/game_types.h"
+#include "traffic/way_occupancy.h"
 #include "traffic/way_piece.h"
 
 namespace carlot::traffic {
@@ -41,7 +42,26 @@ public:
     std::vector<StraightWay> straightPath;
 
 private:
+    /* Where the vehicles of `way` come in the give-way rule's order: the way's index among the
+       route's ways, else after all of them by the index of the first curve leaving it; -1 when
+       the rule does not look at the way. */
+    int LookOrderOf(const Way* way) const;
+
+    /* A vehicle the give-way check looks at, and where the rule's walk meets it first. */
+    struct LookPlace {
+        int way;
+        uint64_t listed;
+        RoadUser* vehicle;
+    };
+
     Way* _currentWay = nullptr;
+    // The give-way check's working lists, kept to spare allocations.
+    mutable WayOccupancy* _occupancy = nullptr;
+    mutable std::vector<WayOccupancy::Nearby> _nearby;
+    mutable std::vector<LookPlace> _lookOrder;
+    // The ways the curves leave, in path order, as of a path of `_lookWaysFor` pieces.
+    mutable std::vector<const Way*> _curveWays;
+    mutable size_t _lookWaysFor = static_cast<size_t>(-1);
 };
 
 /* The pair decision of the give-way rule: may `self` go on with `other` where it is? */

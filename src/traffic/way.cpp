@@ -5,6 +5,7 @@
 
 #include "platform/random.h"
 #include "traffic/road_user.h"
+#include "traffic/way_occupancy.h"
 
 namespace carlot::traffic {
 
@@ -52,6 +53,9 @@ void Way::AddVehicle(RoadUser* vehicle) {
     std::erase_if(*Vehicles, [](const auto& h) { return !h; });
     if (!HasVehicle(vehicle)) {
         Vehicles->emplace_back(vehicle);
+        if (vehicle != nullptr) {
+            WayOccupancy::Of(vehicle->GetScene()).Listed(*this, *vehicle);
+        }
     }
 }
 
@@ -59,7 +63,11 @@ void Way::RemoveVehicle(const RoadUser* vehicle) {
     if (!Vehicles) {
         return;
     }
+    const bool listed = vehicle != nullptr && HasVehicle(vehicle);
     std::erase_if(*Vehicles, [vehicle](const auto& h) { return !h || h.Get() == vehicle; });
+    if (listed) {
+        WayOccupancy::Of(vehicle->GetScene()).Unlisted(*this, *vehicle);
+    }
 }
 
 bool Way::HasVehicle(const RoadUser* vehicle) const {

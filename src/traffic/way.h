@@ -38,7 +38,8 @@ public:
     /* True when the way has every flag of at least one filter value, or the filter is empty. */
     bool MatchesFilter(const std::vector<RoadType>& filter) const;
 
-    // Occupancy: the vehicles whose route is on this way now.
+    // Occupancy: the vehicles whose route is on this way now. The scene's WayOccupancy mirrors
+    // the list for the give-way check; change it only through these.
     /* Registers a vehicle: creates the list when absent, adds the vehicle only once. */
     void AddVehicle(RoadUser* vehicle);
     /* Unregisters a vehicle; nothing when it is not listed. */

@@ -22,6 +22,8 @@ public:
     virtual bool Move(RoadUser& vehicle, CarState state) = 0;
     /* The piece's direction; the world forward (0, 0, 1) unless the piece says otherwise. */
     virtual glm::vec3 GetDirection() const { return glm::vec3(0.0f, 0.0f, 1.0f); }
+    /* The way a curve leaves (its StartWay); none for every other piece. */
+    virtual Way* LeftWay() const { return nullptr; }
 
     /* The way this piece belongs to: the vehicle registers there while it drives the piece. */
     Way* BelongedWay = nullptr;
@@ -50,6 +52,7 @@ public:
     explicit TurningWay(Way* way) : WayPiece(way) {}
 
     bool Move(RoadUser& vehicle, CarState state) override;
+    Way* LeftWay() const override { return StartWay; }
 
     /* The curve point B(t). */
     glm::vec3 Point(float at) const;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "parking/vehicle.h"
 #include "support/fixture_roads.h"
@@ -141,6 +144,148 @@ TEST_F(GiveWayTest, DestroyedVehiclesDropOutOfTheWayLists) {
     Route route({n.a});
     EXPECT_EQ(route.CheckTraffic(*v), CarState::Forward);
     EXPECT_FALSE(n.a->HasVehicle(gone));
+}
+
+/* The rule as it reads: every vehicle listed on the route's ways, in route and list order, then
+   those on the ways its curves leave; the first that stops the vehicle decides. */
+CarState LookAtEveryListedVehicle(const Route& route, RoadUser& self) {
+    auto look = [&self](const Way* way, CarState& result) {
+        if (way == nullptr || !way->Vehicles) {
+            return false;
+        }
+        for (const auto& handle : *way->Vehicles) {
+            RoadUser* other = handle.Get();
+            if (other == nullptr || other == &self) {
+                continue;
+            }
+            result = DecideAgainst(self, *other);
+            if (result != CarState::Forward) {
+                return true;
+            }
+        }
+        return false;
+    };
+    CarState result = CarState::Forward;
+    for (const auto& way : route.ways) {
+        if (look(way.get(), result)) {
+            return result;
+        }
+    }
+    for (const auto& piece : route.path) {
+        if (auto* curve = dynamic_cast<const TurningWay*>(piece.get())) {
+            if (look(curve->StartWay, result)) {
+                return result;
+            }
+        }
+    }
+    return CarState::Forward;
+}
+
+/* A crowded corner: cars close together on five ways, a route over three of them whose curves
+   also leave a fourth, listings and poses shuffled by a seeded draw. Two copies built from the
+   same seed play the same moves. */
+struct CrowdedCorner {
+    static constexpr int kCars = 24;
+
+    explicit CrowdedCorner(uint64_t seed) : world(RoadNetwork{}, seed), draw(seed * 7919 + 1) {
+        for (int i = 0; i < 5; ++i) {
+            ways.push_back(b.Way("w" + std::to_string(i), {0, 0, 0}, {10, 0, 0}));
+        }
+        route.ways = {ways[0], ways[1], ways[2]};
+        route.path.push_back(
+            std::make_unique<StraightWay>(glm::vec3(5, 0, 0), glm::vec3(0, 0, 0), ways[0].get()));
+        for (int curveLeaves : {3, 1, 4}) {
+            auto curve = std::make_unique<TurningWay>(ways[1].get());
+            curve->StartWay = ways[static_cast<size_t>(curveLeaves)].get();
+            route.path.push_back(std::move(curve));
+        }
+        for (int i = 0; i < kCars; ++i) {
+            cars.push_back(world.AddVehicle({0, 0, 0}, 0.0f, "car" + std::to_string(i)));
+        }
+        for (int i = 0; i < kCars * 2; ++i) {
+            Shuffle();
+        }
+    }
+
+    /* One change: a car moves or turns (now and then far off, beyond any grid, or nowhere at
+       all), is listed on or taken off a way, gets another right of way, or the object all cars
+       stand under moves. */
+    void Shuffle() {
+        parking::Vehicle* car = cars[static_cast<size_t>(draw.Range(0, kCars))];
+        platform::GameObject& body = car->GetGameObject();
+        Way& way = *ways[static_cast<size_t>(draw.Range(0, 5))];
+        switch (draw.Range(0, 9)) {
+            case 0:
+            case 1:  // within a few metres of the others, now and then right on top of one
+                body.SetPosition({draw.Range(-4.0f, 4.0f), 0, draw.Range(-4.0f, 4.0f)});
+                break;
+            case 2:
+                body.SetRotation(
+                    glm::angleAxis(glm::radians(draw.Range(0.0f, 360.0f)), glm::vec3(0, 1, 0)));
+                break;
+            case 3:
+                way.AddVehicle(car);
+                break;
+            case 4:
+                way.RemoveVehicle(car);
+                break;
+            case 5:
+                car->Priority = draw.Range(0, 3);
+                break;
+            case 6:
+                body.SetPosition(draw.Range(0, 4) == 0
+                                     ? glm::vec3(draw.Range(-5000.0f, 5000.0f), 0, 0)
+                                     : glm::vec3(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+                break;
+            case 7:
+                body.SetPosition({draw.Range(-4, 5) * 1.0f, 0, draw.Range(-4, 5) * 1.0f});
+                break;
+            default:
+                world.run->SetLocalPosition({draw.Range(-1.0f, 1.0f), 0, draw.Range(-1.0f, 1.0f)});
+                break;
+        }
+    }
+
+    NetworkBuilder b;
+    std::vector<std::shared_ptr<Way>> ways;
+    TrafficWorld world;
+    platform::Random draw;
+    Route route{{}};
+    std::vector<parking::Vehicle*> cars;
+};
+
+TEST(GiveWayLookTest, LooksOnlyWithinSightYetDecidesTiesAndDrawsAsTheWholeWalk) {
+    int stops = 0;
+    int ties = 0;
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        CrowdedCorner quick(seed);
+        CrowdedCorner walk(seed);
+        for (int round = 0; round < 60; ++round) {
+            for (int i = 0; i < CrowdedCorner::kCars; ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) +
+                             " car " + std::to_string(i));
+                const size_t at = static_cast<size_t>(i);
+                std::vector<int> before;
+                for (const parking::Vehicle* car : walk.cars) {
+                    before.push_back(car->Priority);
+                }
+                CarState expected = LookAtEveryListedVehicle(walk.route, *walk.cars[at]);
+                ASSERT_EQ(quick.route.CheckTraffic(*quick.cars[at]), expected);
+                stops += expected != CarState::Forward ? 1 : 0;
+                for (size_t j = 0; j < walk.cars.size(); ++j) {
+                    ASSERT_EQ(quick.cars[j]->Priority, walk.cars[j]->Priority) << "car " << j;
+                    ties += walk.cars[j]->Priority != before[j] ? 1 : 0;
+                }
+            }
+            quick.Shuffle();
+            walk.Shuffle();
+        }
+        // Every tie drew from the game's random numbers at the same point.
+        EXPECT_EQ(quick.world.scene.GetRandom().Next(), walk.world.scene.GetRandom().Next());
+    }
+    // The corner is crowded enough for the rule to stop cars and break ties often.
+    EXPECT_GT(stops, 1000);
+    EXPECT_GT(ties, 100);
 }
 
 }  // namespace
