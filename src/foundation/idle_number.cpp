@@ -17,95 +17,19 @@
 namespace carlot::foundation {
 namespace {
 
-/* Beyond ±kPowerLimit, pow(10, k) is infinity or zero; the table ends there. */
-constexpr int kPowerLimit = 350;
-/* Decades of a positive double: 10^0 up to 10^308, plus the infinite 10^309. */
-constexpr int kDecades = 310;
-/* Binades of the doubles from 1 up to the largest finite one: [2^b, 2^(b+1)) for b = 0..1023. */
-constexpr int kBinades = 1024;
 /* Within this relative distance of a power of ten, log10 itself decides the decade, so results
    match the log10 definition bit for bit; elsewhere the table decides it without a call. */
 constexpr double kDecadeBand = 1e-12;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-/* What normalisation needs to know about the numbers in [2^b, 2^(b+1)) (one binade); one cache
-   line each, so a lookup is one shift and one line. */
-struct alignas(64) Binade {
-    /* The power of ten inside the binade, if there is one (else infinity): below it the decade
-       is `decade`, from it on decade + 1. */
-    double threshold;
-    /* 10^decade and 10^(decade + 1), the divisors below and from the threshold on; indexed
-       rather than chosen by a branch, which mantissas would make unpredictable. */
-    std::array<double, 2> divisor;
-    /* Mantissas in [bandLow, bandHigh] lie within a hair of a power of ten: there log10 itself
-       must decide. */
-    double bandLow;
-    double bandHigh;
-    int decade;
-};
-
-/* Powers of ten computed once with std::pow, so a table entry is exactly the power the
-   arithmetic is defined with; and the decade boundaries that normalisation looks up. */
-struct TenPowers {
-    std::array<double, 2 * kPowerLimit + 1> power{};
-    std::array<double, 2 * kPowerLimit + 1> inverse{};
-    /* trunc(log10(10^k)) for the table's 10^k, which a libm may round below k. */
-    std::array<int, kDecades> logOfPower{};
-    std::array<Binade, kBinades> binades{};
-
-    TenPowers() {
-        for (int k = -kPowerLimit; k <= kPowerLimit; ++k) {
-            power[k + kPowerLimit] = std::pow(10.0, k);
-            inverse[k + kPowerLimit] = 1.0 / power[k + kPowerLimit];
-        }
-        for (int k = 0; k < kDecades; ++k) {
-            double low = Power(k);
-            logOfPower[k] = std::isinf(low) ? k : static_cast<int>(std::trunc(std::log10(low)));
-        }
-        int decade = 0;
-        for (int b = 0; b < kBinades; ++b) {
-            double start = std::ldexp(1.0, b);
-            double end = std::ldexp(1.0, b + 1);  // infinite for the last binade
-            while (Power(decade + 1) <= start) {
-                ++decade;
-            }
-            Binade& binade = binades[static_cast<size_t>(b)];
-            binade.decade = decade;
-            binade.divisor = {Power(decade), Power(decade + 1)};
-            bool inside = binade.divisor[1] < end;
-            binade.threshold = inside ? binade.divisor[1] : kInfinity;
-            binade.bandLow = inside ? binade.divisor[1] * (1.0 - kDecadeBand) : kInfinity;
-            binade.bandHigh = inside ? binade.divisor[1] * (1.0 + kDecadeBand) : kInfinity;
-            // Powers of ten keep far from powers of two; should a neighbouring band still reach
-            // into this binade, the whole binade takes the careful way.
-            bool nearStart = binade.divisor[0] * (1.0 + kDecadeBand) >= start;
-            bool nearEnd = Power(decade + (inside ? 2 : 1)) * (1.0 - kDecadeBand) < end;
-            if (nearStart || nearEnd) {
-                binade.bandLow = 0.0;
-                binade.bandHigh = kInfinity;
-            }
-        }
-    }
-    double Power(int64_t k) const {
-        k = k < -kPowerLimit ? -kPowerLimit : (k > kPowerLimit ? kPowerLimit : k);
-        return power[static_cast<size_t>(k + kPowerLimit)];
-    }
-    double Inverse(int64_t k) const {
-        // A branch rather than clamping: exponents of amounts that meet are rarely that far
-        // apart, and the clamp would lengthen every sum's chain of dependent steps.
-        uint64_t index = static_cast<uint64_t>(k + kPowerLimit);
-        if (index <= 2 * kPowerLimit) [[likely]] {
-            return inverse[index];
-        }
-        return k < 0 ? inverse.front() : inverse.back();
-    }
-};
-
-/* Filled before any other static initialiser runs, so even those may compute with money. */
-__attribute__((init_priority(101))) const TenPowers kTenPowers;
+using idle_number_detail::Binade;
+using idle_number_detail::kBinades;
+using idle_number_detail::kDecades;
+using idle_number_detail::kPowerLimit;
+using idle_number_detail::TenPowers;
 
 const TenPowers& Powers() {
-    return kTenPowers;
+    return idle_number_detail::kTenPowers;
 }
 
 /* Powers of ten that doubles hold exactly (up to 10^22). */
@@ -134,16 +58,8 @@ const Binade& BinadeOf(double m) {
     return Powers().binades[static_cast<size_t>(BinaryExponent(m))];
 }
 
-/* 1 from the binade's power of ten on, else 0: the decade of m is binade.decade plus this. */
-size_t UpperDecade(const Binade& binade, double m) {
-    return m >= binade.threshold ? 1 : 0;
-}
-
-/* True when m keeps clear of every power of ten, so its decade is beyond doubt (bitwise, not
-   short-circuit: neither comparison is worth a branch). */
-bool ClearOfPowers(const Binade& binade, double m) {
-    return (m < binade.bandLow) | (m > binade.bandHigh);
-}
+using idle_number_detail::ClearOfPowers;
+using idle_number_detail::UpperDecade;
 
 /* trunc(log10(m)) for a finite m >= 1, without calling log10 unless m lies within a hair of a
    power of ten. */
@@ -203,29 +119,7 @@ IdleNumber NotANumber() {
     return IdleNumber(m, static_cast<int>(e));
 }
 
-/* The same normalisation, quick for the common case: a mantissa of at least 1 that lies clear of
-   every power of ten, so trunc(log10) is read off its binade. Within [1, 10) dividing by 10^0
-   changes nothing, so there is no branch on the size of the mantissa. False for everything else
-   (zero, negative, below 1, not finite, near a power of ten, exponent out of range), which
-   callers send the full way. */
-[[gnu::always_inline]] inline bool NormalisedQuickly(double m, int64_t e, IdleNumber& out) {
-    // Positive, at least 1 and finite: the biased binary exponent is 1023 to 2046.
-    uint64_t b = (std::bit_cast<uint64_t>(m) >> 52) - 1023;
-    if (b >= kBinades) [[unlikely]] {
-        return false;
-    }
-    const Binade& binade = Powers().binades[b];
-    size_t upper = UpperDecade(binade, m);
-    int64_t exponent = e + binade.decade + static_cast<int64_t>(upper);
-    bool fits = (exponent >= INT_MIN) & (exponent <= INT_MAX);
-    if (!(ClearOfPowers(binade, m) & fits)) [[unlikely]] {
-        return false;
-    }
-    // The divisor picked by index: a branch on the mantissa would be mispredicted half of the
-    // time.
-    out = IdleNumber(m / binade.divisor[upper], static_cast<int>(exponent));
-    return true;
-}
+using idle_number_detail::NormalisedQuickly;
 
 IdleNumber Normalised(double m, int64_t e) {
     IdleNumber result;
@@ -298,8 +192,7 @@ bool OneIsZero(const IdleNumber& a, const IdleNumber& b) {
    does not take. A zero that only cancels two equal amounts, and any other finite result, is
    normalised the full way; a result beyond the double range, or a non-zero operand lost to a zero
    with a far exponent, is computed the wide way. */
-[[gnu::noinline]] IdleNumber SumAtTheEdges(const IdleNumber& a, const IdleNumber& b, int bSign,
-                                           double m, int e) {
+IdleNumber SumAtTheEdgesImpl(const IdleNumber& a, const IdleNumber& b, int bSign, double m, int e) {
     if (std::isfinite(m) && !(m == 0.0 && OneIsZero(a, b))) {
         return NormalisedInFull(m, e);
     }
@@ -308,17 +201,13 @@ bool OneIsZero(const IdleNumber& a, const IdleNumber& b) {
 
 /* The same for products and quotients: division by zero, operands that are no numbers and
    results beyond the double range go the wide way. */
-[[gnu::noinline]] IdleNumber ProductAtTheEdges(const IdleNumber& a, const IdleNumber& b,
-                                               bool divide, double m, int64_t e) {
+IdleNumber ProductAtTheEdgesImpl(const IdleNumber& a, const IdleNumber& b, bool divide, double m,
+                                 int64_t e) {
     bool plain = std::isfinite(m) && (!divide || (!b.IsZero() && b.IsValid()));
     if (plain) {
         return NormalisedInFull(m, e);
     }
     return WideProduct(a, b, divide);
-}
-
-bool IsUnitMantissa(double m) {
-    return m >= 1.0 && m < 10.0;
 }
 
 /* Doubles ordered with NaN below everything and equal to itself. */
@@ -515,6 +404,52 @@ bool ReadDecimal(std::string_view text, double& out) {
 
 namespace idle_number_detail {
 
+IdleNumber SumAtTheEdges(const IdleNumber& a, const IdleNumber& b, int bSign, double m, int e) {
+    return SumAtTheEdgesImpl(a, b, bSign, m, e);
+}
+
+IdleNumber ProductAtTheEdges(const IdleNumber& a, const IdleNumber& b, bool divide, double m,
+                             int64_t e) {
+    return ProductAtTheEdgesImpl(a, b, divide, m, e);
+}
+
+/* Filled before any other static initialiser runs, so even those may compute with money. */
+__attribute__((init_priority(101))) const TenPowers kTenPowers;
+
+TenPowers::TenPowers() {
+    for (int k = -kPowerLimit; k <= kPowerLimit; ++k) {
+        power[k + kPowerLimit] = std::pow(10.0, k);
+        inverse[k + kPowerLimit] = 1.0 / power[k + kPowerLimit];
+    }
+    for (int k = 0; k < kDecades; ++k) {
+        double low = Power(k);
+        logOfPower[k] = std::isinf(low) ? k : static_cast<int>(std::trunc(std::log10(low)));
+    }
+    int decade = 0;
+    for (int b = 0; b < kBinades; ++b) {
+        double start = std::ldexp(1.0, b);
+        double end = std::ldexp(1.0, b + 1);  // infinite for the last binade
+        while (Power(decade + 1) <= start) {
+            ++decade;
+        }
+        Binade& binade = binades[static_cast<size_t>(b)];
+        binade.decade = decade;
+        binade.divisor = {Power(decade), Power(decade + 1)};
+        bool inside = binade.divisor[1] < end;
+        binade.threshold = inside ? binade.divisor[1] : kInfinity;
+        binade.bandLow = inside ? binade.divisor[1] * (1.0 - kDecadeBand) : kInfinity;
+        binade.bandHigh = inside ? binade.divisor[1] * (1.0 + kDecadeBand) : kInfinity;
+        // Powers of ten keep far from powers of two; should a neighbouring band still reach
+        // into this binade, the whole binade takes the careful way.
+        bool nearStart = binade.divisor[0] * (1.0 + kDecadeBand) >= start;
+        bool nearEnd = Power(decade + (inside ? 2 : 1)) * (1.0 - kDecadeBand) < end;
+        if (nearStart || nearEnd) {
+            binade.bandLow = 0.0;
+            binade.bandHigh = kInfinity;
+        }
+    }
+}
+
 double TenPower(int64_t k) {
     return Powers().Power(k);
 }
@@ -607,58 +542,11 @@ bool IdleNumber::IsValid() const {
     return std::isfinite(m_value);
 }
 
-IdleNumber IdleNumber::Add(const IdleNumber& a, const IdleNumber& b) {
-    // Equal exponents need no case of their own: 1 / 10^0 is exactly 1.
-    double m = a.m_value + b.m_value * Powers().Inverse(int64_t{a.m_exponent} - b.m_exponent);
-    IdleNumber result;
-    if (NormalisedQuickly(m, a.m_exponent, result)) [[likely]] {
-        return result;
+int idle_number_detail::CompareOutsideUnits(const IdleNumber& a, const IdleNumber& b) {
+    if (a.Exponent() == b.Exponent()) {
+        return CompareMantissas(a.Value(), b.Value());
     }
-    return SumAtTheEdges(a, b, 1, m, a.m_exponent);
-}
-
-IdleNumber IdleNumber::Sub(const IdleNumber& a, const IdleNumber& b) {
-    double m = a.m_value * Powers().Inverse(int64_t{b.m_exponent} - a.m_exponent) - b.m_value;
-    IdleNumber result;
-    if (NormalisedQuickly(m, b.m_exponent, result)) [[likely]] {
-        return result;
-    }
-    return SumAtTheEdges(a, b, -1, m, b.m_exponent);
-}
-
-IdleNumber IdleNumber::Mul(const IdleNumber& a, const IdleNumber& b) {
-    double m = a.m_value * b.m_value;
-    int64_t e = int64_t{a.m_exponent} + b.m_exponent;
-    IdleNumber result;
-    if (NormalisedQuickly(m, e, result)) [[likely]] {
-        return result;
-    }
-    return ProductAtTheEdges(a, b, false, m, e);
-}
-
-IdleNumber IdleNumber::Div(const IdleNumber& a, const IdleNumber& b) {
-    // Division by zero and operands that are no numbers give zero, infinity or NaN here, none
-    // of which the quick way takes, so they all reach the edge handling.
-    double m = a.m_value / b.m_value;
-    int64_t e = int64_t{a.m_exponent} - b.m_exponent;
-    IdleNumber result;
-    if (NormalisedQuickly(m, e, result)) [[likely]] {
-        return result;
-    }
-    return ProductAtTheEdges(a, b, true, m, e);
-}
-
-int IdleNumber::CompareTo(const IdleNumber& other) const {
-    if (IsUnitMantissa(m_value) && IsUnitMantissa(other.m_value)) {
-        // Both in [1, 10): the exponent decides, then the mantissa (selected, not branched on).
-        int byExponent = (m_exponent > other.m_exponent) - (m_exponent < other.m_exponent);
-        int byMantissa = (m_value > other.m_value) - (m_value < other.m_value);
-        return byExponent != 0 ? byExponent : byMantissa;
-    }
-    if (m_exponent == other.m_exponent) {
-        return CompareMantissas(m_value, other.m_value);
-    }
-    return CompareByValue(*this, other);
+    return CompareByValue(a, b);
 }
 
 size_t IdleNumber::GetHashCode() const {

@@ -1,0 +1,629 @@
+/* The money arithmetic as it stood before it was made faster, kept word for word (only turned
+   into free functions) so tests can check that every result of the faster one is bit for bit
+   the same. Test code only. */
+#include "support/reference_idle_number.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <utility>
+
+namespace carlot::test::reference {
+namespace {
+
+using foundation::IdleNumber;
+
+/* Beyond ±kPowerLimit, pow(10, k) is infinity or zero; the table ends there. */
+constexpr int kPowerLimit = 350;
+/* Decades of a positive double: 10^0 up to 10^308, plus the infinite 10^309. */
+constexpr int kDecades = 310;
+/* Binades of the doubles from 1 up to the largest finite one: [2^b, 2^(b+1)) for b = 0..1023. */
+constexpr int kBinades = 1024;
+/* Within this relative distance of a power of ten, log10 itself decides the decade, so results
+   match the log10 definition bit for bit; elsewhere the table decides it without a call. */
+constexpr double kDecadeBand = 1e-12;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+/* What normalisation needs to know about the numbers in [2^b, 2^(b+1)) (one binade); one cache
+   line each, so a lookup is one shift and one line. */
+struct alignas(64) Binade {
+    /* The power of ten inside the binade, if there is one (else infinity): below it the decade
+       is `decade`, from it on decade + 1. */
+    double threshold;
+    /* 10^decade and 10^(decade + 1), the divisors below and from the threshold on; indexed
+       rather than chosen by a branch, which mantissas would make unpredictable. */
+    std::array<double, 2> divisor;
+    /* Mantissas in [bandLow, bandHigh] lie within a hair of a power of ten: there log10 itself
+       must decide. */
+    double bandLow;
+    double bandHigh;
+    int decade;
+};
+
+/* Powers of ten computed once with std::pow, so a table entry is exactly the power the
+   arithmetic is defined with; and the decade boundaries that normalisation looks up. */
+struct TenPowers {
+    std::array<double, 2 * kPowerLimit + 1> power{};
+    std::array<double, 2 * kPowerLimit + 1> inverse{};
+    /* trunc(log10(10^k)) for the table's 10^k, which a libm may round below k. */
+    std::array<int, kDecades> logOfPower{};
+    std::array<Binade, kBinades> binades{};
+
+    TenPowers() {
+        for (int k = -kPowerLimit; k <= kPowerLimit; ++k) {
+            power[k + kPowerLimit] = std::pow(10.0, k);
+            inverse[k + kPowerLimit] = 1.0 / power[k + kPowerLimit];
+        }
+        for (int k = 0; k < kDecades; ++k) {
+            double low = Power(k);
+            logOfPower[k] = std::isinf(low) ? k : static_cast<int>(std::trunc(std::log10(low)));
+        }
+        int decade = 0;
+        for (int b = 0; b < kBinades; ++b) {
+            double start = std::ldexp(1.0, b);
+            double end = std::ldexp(1.0, b + 1);  // infinite for the last binade
+            while (Power(decade + 1) <= start) {
+                ++decade;
+            }
+            Binade& binade = binades[static_cast<size_t>(b)];
+            binade.decade = decade;
+            binade.divisor = {Power(decade), Power(decade + 1)};
+            bool inside = binade.divisor[1] < end;
+            binade.threshold = inside ? binade.divisor[1] : kInfinity;
+            binade.bandLow = inside ? binade.divisor[1] * (1.0 - kDecadeBand) : kInfinity;
+            binade.bandHigh = inside ? binade.divisor[1] * (1.0 + kDecadeBand) : kInfinity;
+            // Powers of ten keep far from powers of two; should a neighbouring band still reach
+            // into this binade, the whole binade takes the careful way.
+            bool nearStart = binade.divisor[0] * (1.0 + kDecadeBand) >= start;
+            bool nearEnd = Power(decade + (inside ? 2 : 1)) * (1.0 - kDecadeBand) < end;
+            if (nearStart || nearEnd) {
+                binade.bandLow = 0.0;
+                binade.bandHigh = kInfinity;
+            }
+        }
+    }
+    double Power(int64_t k) const {
+        k = k < -kPowerLimit ? -kPowerLimit : (k > kPowerLimit ? kPowerLimit : k);
+        return power[static_cast<size_t>(k + kPowerLimit)];
+    }
+    double Inverse(int64_t k) const {
+        // A branch rather than clamping: exponents of amounts that meet are rarely that far
+        // apart, and the clamp would lengthen every sum's chain of dependent steps.
+        uint64_t index = static_cast<uint64_t>(k + kPowerLimit);
+        if (index <= 2 * kPowerLimit) [[likely]] {
+            return inverse[index];
+        }
+        return k < 0 ? inverse.front() : inverse.back();
+    }
+};
+
+/* Filled before any other static initialiser runs, so even those may compute with money. */
+__attribute__((init_priority(101))) const TenPowers kTenPowers;
+
+const TenPowers& Powers() {
+    return kTenPowers;
+}
+
+/* Powers of ten that doubles hold exactly (up to 10^22). */
+constexpr std::array<double, 23> kExactTenPowers = [] {
+    std::array<double, 23> powers{};
+    double power = 1.0;
+    for (double& entry : powers) {
+        entry = power;
+        power *= 10.0;
+    }
+    return powers;
+}();
+
+/* floor(log2 x) for a positive normal double. */
+int BinaryExponent(double x) {
+    return static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7ff) - 1023;
+}
+
+/* floor(b × log10 2) for |b| below 1650. */
+int FloorLog10OfPowerOfTwo(int b) {
+    return (b * 78913) >> 18;
+}
+
+/* The binade of a finite m >= 1. */
+const Binade& BinadeOf(double m) {
+    return Powers().binades[static_cast<size_t>(BinaryExponent(m))];
+}
+
+/* 1 from the binade's power of ten on, else 0: the decade of m is binade.decade plus this. */
+size_t UpperDecade(const Binade& binade, double m) {
+    return m >= binade.threshold ? 1 : 0;
+}
+
+/* True when m keeps clear of every power of ten, so its decade is beyond doubt (bitwise, not
+   short-circuit: neither comparison is worth a branch). */
+bool ClearOfPowers(const Binade& binade, double m) {
+    return (m < binade.bandLow) | (m > binade.bandHigh);
+}
+
+/* trunc(log10(m)) for a finite m >= 1, without calling log10 unless m lies within a hair of a
+   power of ten. */
+int TruncatedLog10(double m) {
+    const Binade& binade = BinadeOf(m);
+    int k = binade.decade + static_cast<int>(UpperDecade(binade, m));
+    if (ClearOfPowers(binade, m)) {
+        return k;
+    }
+    if (m == Powers().Power(k)) {
+        return Powers().logOfPower[static_cast<size_t>(k)];
+    }
+    return static_cast<int>(std::trunc(std::log10(m)));
+}
+
+double ScaleToUnit(double x, int64_t& exponent) {
+    const TenPowers& powers = Powers();
+    if (x < 1e-300) {
+        // Subnormals first: 10^308 alone could not lift them.
+        x *= powers.Power(300);
+        exponent -= 300;
+    }
+    if (x >= 10.0) {
+        int k = TruncatedLog10(x);
+        x /= powers.Power(k);
+        exponent += k;
+    } else if (x < 1.0) {
+        // floor(log10 x) is k or k - 1; multiplying by the exact 10^-k where it can be keeps
+        // 1e-10 at exactly 1.
+        int k = FloorLog10OfPowerOfTwo(BinaryExponent(x)) + 1;
+        double scaled = x * powers.Power(-k);
+        if (scaled < 1.0) {
+            --k;
+            scaled = x * powers.Power(-k);
+        }
+        x = scaled;
+        exponent += k;
+    }
+    while (x >= 10.0) {
+        x /= 10.0;
+        ++exponent;
+    }
+    while (x < 1.0) {
+        x *= 10.0;
+        --exponent;
+    }
+    return x;
+}
+
+IdleNumber NotANumber() {
+    return IdleNumber(std::numeric_limits<double>::quiet_NaN(), 0);
+}
+
+/* The normalisation of m × 10^e, with the exponent wide enough for any sum or difference of two
+   int exponents:
+   1. a mantissa of 10 or more is divided by 10^trunc(log10(mantissa));
+   2. a mantissa below 1 is multiplied by 10 while the exponent is at least 1;
+   then the exponent is brought into the int range by saturating. NaN and infinity pass through. */
+[[gnu::noinline]] IdleNumber NormalisedInFull(double m, int64_t e) {
+    if (m >= 10.0 && m <= DBL_MAX) {
+        int k = TruncatedLog10(m);
+        m /= Powers().power[k + kPowerLimit];
+        e += k;
+    }
+    if (m < 1.0 && e >= 1) {
+        if (m > 0.0) {
+            do {
+                m *= 10.0;
+                --e;
+            } while (m < 1.0 && e != 0);
+        } else if (m < 0.0) {
+            // A negative amount ends with exponent 0; past the double range it saturates.
+            do {
+                m *= 10.0;
+                --e;
+                if (m < -DBL_MAX) {
+                    return IdleNumber(-DBL_MAX, 0);
+                }
+            } while (e != 0);
+        }
+    }
+    if (m == 0.0) {
+        return IdleNumber();
+    }
+    if (e > INT_MAX) {
+        return std::isnan(m) ? NotANumber() : IdleNumber::MaxValue();
+    }
+    if (e < INT_MIN) {
+        return std::isnan(m) ? NotANumber() : IdleNumber();
+    }
+    return IdleNumber(m, static_cast<int>(e));
+}
+
+/* The same normalisation, quick for the common case: a mantissa of at least 1 that lies clear of
+   every power of ten, so trunc(log10) is read off its binade. Within [1, 10) dividing by 10^0
+   changes nothing, so there is no branch on the size of the mantissa. False for everything else
+   (zero, negative, below 1, not finite, near a power of ten, exponent out of range), which
+   callers send the full way. */
+[[gnu::always_inline]] inline bool NormalisedQuickly(double m, int64_t e, IdleNumber& out) {
+    // Positive, at least 1 and finite: the biased binary exponent is 1023 to 2046.
+    uint64_t b = (std::bit_cast<uint64_t>(m) >> 52) - 1023;
+    if (b >= kBinades) [[unlikely]] {
+        return false;
+    }
+    const Binade& binade = Powers().binades[b];
+    size_t upper = UpperDecade(binade, m);
+    int64_t exponent = e + binade.decade + static_cast<int64_t>(upper);
+    bool fits = (exponent >= INT_MIN) & (exponent <= INT_MAX);
+    if (!(ClearOfPowers(binade, m) & fits)) [[unlikely]] {
+        return false;
+    }
+    // The divisor picked by index: a branch on the mantissa would be mispredicted half of the
+    // time.
+    out = IdleNumber(m / binade.divisor[upper], static_cast<int>(exponent));
+    return true;
+}
+
+IdleNumber Normalised(double m, int64_t e) {
+    IdleNumber result;
+    if (NormalisedQuickly(m, e, result)) {
+        return result;
+    }
+    return NormalisedInFull(m, e);
+}
+
+/* A finite number as sign × mantissa in [1, 10) × 10^exponent, with a wide exponent. */
+struct Split {
+    int sign = 0;  // 0 for zero
+    double mantissa = 0.0;
+    int64_t exponent = 0;
+};
+
+Split SplitFinite(const IdleNumber& number) {
+    Split split;
+    double m = number.Value();
+    if (m == 0.0) {
+        return split;
+    }
+    split.sign = m < 0.0 ? -1 : 1;
+    split.exponent = number.Exponent();
+    split.mantissa = ScaleToUnit(std::fabs(m), split.exponent);
+    return split;
+}
+
+/* a + bSign × b for the cases the plain computation gets wrong: it left the double range, or it
+   lost a non-zero operand entirely because the other one is a zero with a far exponent. Both are
+   brought into [1, 10) first, so the sum of mantissas stays below 20. */
+IdleNumber WideSum(const IdleNumber& a, const IdleNumber& b, int bSign) {
+    if (!a.IsValid() || !b.IsValid()) {
+        return NotANumber();
+    }
+    Split x = SplitFinite(a);
+    Split y = SplitFinite(b);
+    y.sign *= bSign;
+    if (x.sign == 0 || (y.sign != 0 && x.exponent < y.exponent)) {
+        std::swap(x, y);
+    }
+    double m = x.sign * x.mantissa;
+    if (y.sign != 0) {
+        m += y.sign * y.mantissa * Powers().Inverse(x.exponent - y.exponent);
+    }
+    return Normalised(m, x.exponent);
+}
+
+[[gnu::noinline]] IdleNumber WideProduct(const IdleNumber& a, const IdleNumber& b, bool divide) {
+    if (!a.IsValid() || !b.IsValid()) {
+        return NotANumber();
+    }
+    if (divide && b.IsZero()) {
+        return IdleNumber();
+    }
+    Split x = SplitFinite(a);
+    Split y = SplitFinite(b);
+    if (x.sign == 0 || y.sign == 0) {
+        return IdleNumber();
+    }
+    double m = x.sign * y.sign * (divide ? x.mantissa / y.mantissa : x.mantissa * y.mantissa);
+    return Normalised(m, divide ? x.exponent - y.exponent : x.exponent + y.exponent);
+}
+
+bool OneIsZero(const IdleNumber& a, const IdleNumber& b) {
+    return a.IsZero() != b.IsZero();
+}
+
+/* A sum or difference (mantissa m with exponent e, as computed) that the quick normalisation
+   does not take. A zero that only cancels two equal amounts, and any other finite result, is
+   normalised the full way; a result beyond the double range, or a non-zero operand lost to a zero
+   with a far exponent, is computed the wide way. */
+[[gnu::noinline]] IdleNumber SumAtTheEdges(const IdleNumber& a, const IdleNumber& b, int bSign,
+                                           double m, int e) {
+    if (std::isfinite(m) && !(m == 0.0 && OneIsZero(a, b))) {
+        return NormalisedInFull(m, e);
+    }
+    return WideSum(a, b, bSign);
+}
+
+/* The same for products and quotients: division by zero, operands that are no numbers and
+   results beyond the double range go the wide way. */
+[[gnu::noinline]] IdleNumber ProductAtTheEdges(const IdleNumber& a, const IdleNumber& b,
+                                               bool divide, double m, int64_t e) {
+    bool plain = std::isfinite(m) && (!divide || (!b.IsZero() && b.IsValid()));
+    if (plain) {
+        return NormalisedInFull(m, e);
+    }
+    return WideProduct(a, b, divide);
+}
+
+bool IsUnitMantissa(double m) {
+    return m >= 1.0 && m < 10.0;
+}
+
+/* Doubles ordered with NaN below everything and equal to itself. */
+int CompareMantissas(double a, double b) {
+    if (a < b) {
+        return -1;
+    }
+    if (a > b) {
+        return 1;
+    }
+    if (a == b) {
+        return 0;
+    }
+    return std::isnan(a) ? (std::isnan(b) ? 0 : -1) : 1;
+}
+
+/* x1 × 10^e1 against x2 × 10^e2 for positive x1, x2 (possibly infinite) and e1 > e2. */
+int CompareMagnitudes(double x1, int64_t e1, double x2, int64_t e2) {
+    if (std::isinf(x1) || std::isinf(x2)) {
+        return std::isinf(x1) == std::isinf(x2) ? 0 : (std::isinf(x1) ? 1 : -1);
+    }
+    int64_t d = e1 - e2;
+    if (d < static_cast<int64_t>(kExactTenPowers.size())) {
+        // x1 × 10^d rounds monotonically, and fma recovers the rounding error exactly, so the
+        // comparison is exact.
+        double scale = kExactTenPowers[static_cast<size_t>(d)];
+        double scaled = x1 * scale;
+        if (std::isinf(scaled)) {
+            return 1;
+        }
+        if (scaled != x2) {
+            return scaled < x2 ? -1 : 1;
+        }
+        double error = std::fma(x1, scale, -scaled);
+        return error > 0.0 ? 1 : (error < 0.0 ? -1 : 0);
+    }
+    Split a = SplitFinite(IdleNumber(x1, 0));
+    Split b = SplitFinite(IdleNumber(x2, 0));
+    a.exponent += e1;
+    b.exponent += e2;
+    if (a.exponent != b.exponent) {
+        return a.exponent < b.exponent ? -1 : 1;
+    }
+    return CompareMantissas(a.mantissa, b.mantissa);
+}
+
+/* Value order of two numbers with different exponents, at least one of them not in [1, 10). */
+int CompareByValue(const IdleNumber& a, const IdleNumber& b) {
+    double x = a.Value();
+    double y = b.Value();
+    if (std::isnan(x) || std::isnan(y)) {
+        return CompareMantissas(x, y);
+    }
+    int sx = x > 0.0 ? 1 : (x < 0.0 ? -1 : 0);
+    int sy = y > 0.0 ? 1 : (y < 0.0 ? -1 : 0);
+    if (sx != sy) {
+        return sx < sy ? -1 : 1;
+    }
+    if (sx == 0) {
+        return 0;
+    }
+    int order = a.Exponent() > b.Exponent()
+                    ? CompareMagnitudes(std::fabs(x), a.Exponent(), std::fabs(y), b.Exponent())
+                    : -CompareMagnitudes(std::fabs(y), b.Exponent(), std::fabs(x), a.Exponent());
+    return sx * order;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/* An optionally signed run of digits as an int64, saturating far beyond the int range. */
+bool ReadInteger(std::string_view text, size_t& pos, int64_t& value) {
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos >= text.size() || !IsDigit(text[pos])) {
+        return false;
+    }
+    constexpr int64_t kSaturation = int64_t{1} << 40;
+    value = 0;
+    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > kSaturation) {
+            value = kSaturation;
+        }
+    }
+    value = negative ? -value : value;
+    return true;
+}
+
+/* Significant digits kept for rounding: beyond 767 digits only whether any further digit is
+   non-zero can change the nearest double. */
+constexpr size_t kKeptDigits = 780;
+
+/* A decimal number ("-12.5", ".5", "3.", "2e-3") read into the nearest double, independent of
+   the C locale. False for anything else and for values beyond the double range. */
+bool ReadDecimal(std::string_view text, double& out) {
+    size_t pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    std::array<char, kKeptDigits + 32> digits;
+    size_t significant = 0;  // digits after leading zeros, all of them
+    size_t kept = 0;
+    bool droppedNonZero = false;
+    uint64_t leading = 0;  // the first 19 significant digits
+    int64_t exponent = 0;  // value = digits × 10^exponent
+    bool anyDigit = false;
+    bool point = false;
+    for (; pos < text.size(); ++pos) {
+        char c = text[pos];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!IsDigit(c)) {
+            break;
+        }
+        anyDigit = true;
+        if (point) {
+            --exponent;
+        }
+        if (significant == 0 && c == '0') {
+            continue;
+        }
+        if (significant < 19) {
+            leading = leading * 10 + static_cast<uint64_t>(c - '0');
+        }
+        ++significant;
+        if (kept < kKeptDigits) {
+            digits[kept++] = c;
+        } else {
+            ++exponent;
+            droppedNonZero = droppedNonZero || c != '0';
+        }
+    }
+    if (!anyDigit) {
+        return false;
+    }
+    if (pos < text.size() && text[pos] == 'e') {
+        ++pos;
+        int64_t written = 0;
+        if (!ReadInteger(text, pos, written)) {
+            return false;
+        }
+        exponent += written;
+    }
+    if (pos != text.size()) {
+        return false;
+    }
+    double value = 0.0;
+    if (significant == 0) {
+        value = 0.0;
+    } else if (significant <= 19 && leading <= (uint64_t{1} << 53) && exponent >= -22 &&
+               exponent <= 22) {
+        // Both operands exact: one correctly rounded operation gives the nearest double.
+        value = static_cast<double>(leading);
+        value = exponent < 0 ? value / kExactTenPowers[static_cast<size_t>(-exponent)]
+                             : value * kExactTenPowers[static_cast<size_t>(exponent)];
+    } else {
+        // strtod on digits and an exponent only: no decimal point, so no locale dependence.
+        if (droppedNonZero) {
+            digits[kept++] = '1';
+            --exponent;
+        }
+        std::snprintf(digits.data() + kept, digits.size() - kept, "e%lld",
+                      static_cast<long long>(exponent));
+        value = std::strtod(digits.data(), nullptr);
+        if (std::isinf(value)) {
+            return false;
+        }
+    }
+    out = negative && value != 0.0 ? -value : value;
+    return true;
+}
+
+}  // namespace
+
+IdleNumber Normalized(const IdleNumber& number) {
+    if (!std::isfinite(number.Value())) {
+        return number;
+    }
+    return Normalised(number.Value(), number.Exponent());
+}
+
+IdleNumber Add(const IdleNumber& a, const IdleNumber& b) {
+    double m = a.Value() + b.Value() * Powers().Inverse(int64_t{a.Exponent()} - b.Exponent());
+    IdleNumber result;
+    if (NormalisedQuickly(m, a.Exponent(), result)) [[likely]] {
+        return result;
+    }
+    return SumAtTheEdges(a, b, 1, m, a.Exponent());
+}
+
+IdleNumber Sub(const IdleNumber& a, const IdleNumber& b) {
+    double m = a.Value() * Powers().Inverse(int64_t{b.Exponent()} - a.Exponent()) - b.Value();
+    IdleNumber result;
+    if (NormalisedQuickly(m, b.Exponent(), result)) [[likely]] {
+        return result;
+    }
+    return SumAtTheEdges(a, b, -1, m, b.Exponent());
+}
+
+IdleNumber Mul(const IdleNumber& a, const IdleNumber& b) {
+    double m = a.Value() * b.Value();
+    int64_t e = int64_t{a.Exponent()} + b.Exponent();
+    IdleNumber result;
+    if (NormalisedQuickly(m, e, result)) [[likely]] {
+        return result;
+    }
+    return ProductAtTheEdges(a, b, false, m, e);
+}
+
+IdleNumber Div(const IdleNumber& a, const IdleNumber& b) {
+    double m = a.Value() / b.Value();
+    int64_t e = int64_t{a.Exponent()} - b.Exponent();
+    IdleNumber result;
+    if (NormalisedQuickly(m, e, result)) [[likely]] {
+        return result;
+    }
+    return ProductAtTheEdges(a, b, true, m, e);
+}
+
+int CompareTo(const IdleNumber& a, const IdleNumber& b) {
+    if (IsUnitMantissa(a.Value()) && IsUnitMantissa(b.Value())) {
+        int byExponent = (a.Exponent() > b.Exponent()) - (a.Exponent() < b.Exponent());
+        int byMantissa = (a.Value() > b.Value()) - (a.Value() < b.Value());
+        return byExponent != 0 ? byExponent : byMantissa;
+    }
+    if (a.Exponent() == b.Exponent()) {
+        return CompareMantissas(a.Value(), b.Value());
+    }
+    return CompareByValue(a, b);
+}
+
+bool TryParse(std::string_view text, IdleNumber& out) {
+    out = IdleNumber();
+    size_t split = text.find('E');
+    double mantissa = 0.0;
+    if (!ReadDecimal(TrimBlanks(text.substr(0, split)), mantissa)) {
+        return false;
+    }
+    int64_t exponent = 0;
+    if (split != std::string_view::npos) {
+        std::string_view piece = TrimBlanks(text.substr(split + 1));
+        size_t pos = 0;
+        if (!ReadInteger(piece, pos, exponent) || pos != piece.size() || exponent > INT_MAX ||
+            exponent < INT_MIN) {
+            return false;
+        }
+    }
+    out = IdleNumber(mantissa, static_cast<int>(exponent));
+    return true;
+}
+
+}  // namespace carlot::test::reference
