@@ -19,7 +19,7 @@
 #include "ui/station_popup_ui_controller.h"
 #include "ui/ui_manager.h"
 
-namespace carlot::services {
+namespace carlot::game {
 namespace {
 
 constexpr uint64_t kSeed = 1;
@@ -314,4 +314,4 @@ BENCHMARK(BM_GameSecondClients)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace carlot::services
+}  // namespace carlot::game
