@@ -14,4 +14,11 @@ platform::GameObject* FindElement(const platform::GameObject& root, std::string_
     return nullptr;
 }
 
+void BindElement(platform::Handle<platform::GameObject>& field, const platform::GameObject& root,
+                 std::string_view name) {
+    if (!field) {
+        field = FindElement(root, name);
+    }
+}
+
 }  // namespace carlot::ui
