@@ -5,13 +5,13 @@
 #include "economy/currency_manager.h"
 #include "economy/profit_manager.h"
 #include "economy/tip_coin.h"
-#include "game/run_hand_over.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "gameplay/runtime_upgradable_data.h"
 #include "parking/click_listener.h"
 #include "platform/scene.h"
 #include "tasks/task_manager.h"
+#include "ui/run_hand_over.h"
 
 namespace carlot::game {
 
@@ -25,9 +25,9 @@ void Autoplayer::Act(platform::Scene& scene) {
     for (int i = 0; i < 8 && BuyCheapest(); ++i) {
     }
     auto* gameplay = gameplay::GameplayManager::TryInstance();
-    if (gameplay != nullptr && game::CanTravelToNextRun()) {
+    if (gameplay != nullptr && ui::CanTravelToNextRun()) {
         const std::string from = gameplay->GetRunId();
-        if (game::HandOverCompletedRun(scene)) {
+        if (ui::HandOverCompletedRun(scene)) {
             ++_stats.runSwitches;
             _switchNote = from;
         }
@@ -77,7 +77,7 @@ void Autoplayer::ClaimBooster() {
 
 bool Autoplayer::CanBuyAnything() const {
     auto* gameplay = gameplay::GameplayManager::TryInstance();
-    return gameplay != nullptr && (CheapestAffordable().has_value() || game::CanTravelToNextRun());
+    return gameplay != nullptr && (CheapestAffordable().has_value() || ui::CanTravelToNextRun());
 }
 
 std::optional<Autoplayer::Purchase> Autoplayer::CheapestAffordable() const {

@@ -139,8 +139,9 @@ bool GameplayManager::Init() {
         return false;
     }
     if (IsFirstLevel()) {
-        HomeScreenOf(GetScene()).SetAllButtons(false);
         if (ITutorial* tutorial = GetScene().GetService<ITutorial>()) {
+            // The tutorial gives the buttons back when it ends; without one they stay.
+            HomeScreenOf(GetScene()).SetAllButtons(false);
             tutorial->Init();
         } else {
             platform::Log::Error(

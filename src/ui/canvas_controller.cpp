@@ -10,6 +10,11 @@
 namespace carlot::ui {
 
 void CanvasController::Awake() {
+    TakeCanvas();
+    _shown = _canvas->IsEnabled() && _canvasGroup->Alpha() > 0.0f;
+}
+
+void CanvasController::TakeCanvas() {
     platform::GameObject& object = GetGameObject();
     _canvas = object.GetComponent<platform::ui::Canvas>();
     if (!_canvas) {
@@ -19,7 +24,6 @@ void CanvasController::Awake() {
     if (!_canvasGroup) {
         _canvasGroup = object.AddComponent<platform::ui::CanvasGroup>();
     }
-    _shown = _canvas->IsEnabled() && _canvasGroup->Alpha() > 0.0f;
 }
 
 std::string CanvasController::ScreenName() const {
@@ -83,6 +87,10 @@ void CanvasController::Hide() {
 
 void CanvasController::SetShownAtOnce(bool shown) {
     _fade.Kill();
+    if (!_canvas || !_canvasGroup) {
+        // Called before Awake (a scene built in a batch): take them now.
+        TakeCanvas();
+    }
     _shown = shown;
     if (platform::ui::Canvas* canvas = _canvas.Get()) {
         canvas->SetEnabled(shown);

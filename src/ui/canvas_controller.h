@@ -53,6 +53,8 @@ protected:
     std::function<void()> _onComplete;
 
 private:
+    /* Takes the canvas and the opacity group of its own object, adding them when missing. */
+    void TakeCanvas();
     /* Fades the group to `alpha`; `then` runs when the fade ends. A running fade is dropped: a
        screen shown again while it fades out must not be switched off by the old fade. */
     void FadeTo(float alpha, std::function<void()> then);

@@ -12,13 +12,18 @@
 #include "platform/ui/ui_system.h"
 #include "ui/arrow_canvas_controller.h"
 #include "ui/entry_points.h"
+#include "ui/home_ui_controller.h"
 #include "ui/hovering_text_canvas_controller.h"
+#include "ui/intro_screens.h"
+#include "ui/level_screens.h"
 #include "ui/number_text_canvas_controller.h"
 #include "ui/request_bubbles.h"
 #include "ui/resource_animation_controller.h"
+#include "ui/rewarded_offer_ui_controller.h"
 #include "ui/screen_elements.h"
 #include "ui/screen_loader.h"
 #include "ui/station_popup_ui_controller.h"
+#include "ui/task_ui_controller.h"
 #include "ui/top_bar_ui_controller.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_particle_manager.h"
@@ -76,6 +81,46 @@ platform::GameObject* ShownScreenRoot(CanvasController* screen) {
     return &screen->GetGameObject();
 }
 
+/* A screen that starts hidden. */
+template <class T>
+T* HiddenScreen(platform::Scene& scene, const std::string& layout, platform::GameObject* parent) {
+    T* screen = LoadScreen<T>(scene, layout, parent);
+    if (screen != nullptr) {
+        screen->SetShownAtOnce(false);
+    }
+    return screen;
+}
+
+/* The home screen and the screens it opens: the task list, the shop, the letter, the charging
+   screen, the level start and the map, the investor's offer, the hints, and the confetti. The
+   markers of the task list and the letter sit on the home screen's buttons. */
+void BuildScreens(platform::Scene& scene, platform::GameObject* canvases) {
+    HomeUiController* home = HiddenScreen<HomeUiController>(scene, "ui/home.json", canvases);
+    TaskUiController* tasks = HiddenScreen<TaskUiController>(scene, "ui/task_list.json", canvases);
+    LetterUiController* letter =
+        HiddenScreen<LetterUiController>(scene, "ui/letter.json", canvases);
+    HiddenScreen<InventoryUiController>(scene, "ui/inventory.json", canvases);
+    HiddenScreen<LevelStartUiController>(scene, "ui/level_start.json", canvases);
+    HiddenScreen<MapUiController>(scene, "ui/map.json", canvases);
+    HiddenScreen<ChargeUiController>(scene, "ui/charge.json", canvases);
+    HiddenScreen<RewardedOfferUiController>(scene, "ui/rewarded_offer.json", canvases);
+    HiddenScreen<IntroCanvasController>(scene, "ui/intro.json", canvases);
+    HiddenScreen<IntroSwipeToPlayCanvasController>(scene, "ui/intro_swipe.json", canvases);
+    if (home != nullptr && tasks != nullptr && !tasks->m_taskNotification) {
+        tasks->m_taskNotification = FindElement(home->GetGameObject(), "m_taskNotification");
+    }
+    if (home != nullptr && letter != nullptr && !letter->m_renovateNotification) {
+        letter->m_renovateNotification =
+            FindElement(home->GetGameObject(), "m_renovateNotification");
+    }
+    platform::GameObject* confetti = scene.CreateObject("Confetti", canvases);
+    auto* controller = confetti->AddComponent<ConfettiUiController>();
+    for (const char* burst : {"ConfettiLeft", "ConfettiMiddle", "ConfettiRight"}) {
+        platform::GameObject* effect = scene.CreateObject(burst, confetti);
+        controller->Confetti.emplace_back(effect->AddComponent<platform::ParticleEmitter>());
+    }
+}
+
 void BuildInvestor(platform::Scene& scene) {
     auto* investors = scene.FindObjectOfType<economy::InvestorOfferManager>();
     if (investors == nullptr) {
@@ -125,6 +170,8 @@ void InstallGameScreens(platform::Scene& scene) {
     ShownScreenRoot(LoadScreen<ArrowCanvasController>(scene, "ui/arrows.json", canvases));
     ShownScreenRoot(
         LoadScreen<StationPopupUiController>(scene, "ui/station_popups.json", canvases));
+
+    BuildScreens(scene, canvases);
 
     // The top bar (it shows itself at start) and the flying coins over it.
     TopBarUiController* topBar = LoadScreen<TopBarUiController>(scene, "ui/top_bar.json", canvases);

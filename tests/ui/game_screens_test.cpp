@@ -16,8 +16,11 @@
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
 #include "ui/entry_points.h"
+#include "ui/game_fixture.h"
 #include "ui/hovering_text_canvas_controller.h"
 #include "ui/lot_view.h"
+#include "ui/rewarded_offer_ui_controller.h"
+#include "ui/screen_elements.h"
 #include "ui/station_popup_ui_controller.h"
 #include "ui/top_bar_ui_controller.h"
 #include "ui/ui_manager.h"
@@ -29,82 +32,7 @@ namespace {
 
 using foundation::IdleNumber;
 
-/* Stands in for the investor's offer screen: claims at once when told to. */
-class ClaimingOfferScreen final : public economy::IRewardedOfferScreen {
-public:
-    int shown = 0;
-    int shownFree = 0;
-    IdleNumber offer;
-    std::function<void()> claim;
-    void Show(const IdleNumber& amount, const economy::OfferInfoSo*, std::function<void()> onClaim,
-              std::function<void()>) override {
-        ++shown;
-        offer = amount;
-        claim = std::move(onClaim);
-    }
-    void ShowFree(const IdleNumber& amount, const economy::OfferInfoSo*,
-                  std::function<void()> onClaim, std::function<void()>) override {
-        ++shownFree;
-        offer = amount;
-        claim = std::move(onClaim);
-    }
-    void Hide() override {}
-};
-
-/* A fresh install of the game with its screens, played through taps. */
-class GameScreensTest : public ::testing::Test {
-protected:
-    explicit GameScreensTest(const game::HeadlessServiceSettings& settings = {})
-        : driver({7, 1.0f / 30.0f}) {
-        game::ResetProgramState();
-        headless = game::InstallHeadlessServices(driver.GetScene(), settings);
-        driver.GetScene().Services().Set<economy::IRewardedOfferScreen>(&offers);
-        driver.Load(game::BuildGameSceneWithScreens);
-        driver.RunFrames(2);
-    }
-    ~GameScreensTest() override { game::ResetProgramState(); }
-
-    platform::Scene& Scene() { return driver.GetScene(); }
-    platform::ui::UiSystem& Interface() { return *Scene().GetService<platform::ui::UiSystem>(); }
-    gameplay::Run& CurrentRun() {
-        return *gameplay::GameplayManager::TryInstance()->CurrentRunInstance();
-    }
-    economy::CurrencyManager& Currency() { return *economy::CurrencyManager::TryInstance(); }
-    StationPopupUiController& Popups() {
-        return *UiManager::Get<StationPopupUiController>(Scene());
-    }
-
-    /* The lot area of the run's first station kind (the one to open first). */
-    clientsystem::handlerParent& FirstArea() {
-        const RequestType first =
-            CurrentRun().GetHandlerFactories().front()->GetCorrespondedRequest();
-        for (clientsystem::handlerParent* area :
-             CurrentRun().GetGameObject().GetComponentsInChildren<clientsystem::handlerParent>(
-                 true)) {
-            if (area->m_requestType == first) {
-                return *area;
-            }
-        }
-        ADD_FAILURE() << "no lot area of the first station";
-        return *CurrentRun().GetGameObject().GetComponentInChildren<clientsystem::handlerParent>(
-            true);
-    }
-    /* A tap at a world point (a press and its release). */
-    void TapWorld(const glm::vec3& world) {
-        const std::optional<glm::vec3> screen = WorldToScreenPoint(Scene(), world);
-        ASSERT_TRUE(screen.has_value());
-        Interface().Input().InjectTap(glm::vec2(*screen));
-        driver.RunFrames(3);
-    }
-    void TapElement(const std::string& path) {
-        ASSERT_TRUE(platform::ui::UiQuery(Interface()).Tap(path)) << path;
-        driver.RunFrames(3);
-    }
-
-    platform::HeadlessDriver driver;
-    game::HeadlessServices headless;
-    ClaimingOfferScreen offers;
-};
+using GameScreensTest = testing::GameSceneWithScreensTest;
 
 TEST_F(GameScreensTest, AFreshInstallIsPlayedByTappingStationsPopupsAndTheGround) {
     TopBarUiController* topBar = UiManager::Get<TopBarUiController>(Scene());
@@ -170,11 +98,21 @@ TEST_F(GameScreensTest, TheInvestorStandsInTheLotAndItsFreeOfferIsClaimedByATap)
     ASSERT_TRUE(king->IsActiveInHierarchy());
     const IdleNumber before = Currency().GetAmount(CurrencyType::Cash);
     TapWorld(king->GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f));
-    ASSERT_EQ(offers.shownFree, 1);
-    EXPECT_EQ(offers.offer, IdleNumber(2.4, 3));
-    offers.claim();
+    auto* offer = UiManager::Get<RewardedOfferUiController>(Scene());
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(offer->IsShown());
+    driver.RunSeconds(0.5);
+    // The free offer: no close button, the free marker, the amount with the coin.
+    const platform::ui::UiQuery query(Interface());
+    EXPECT_EQ(offer->Offer(), IdleNumber(2.4, 3));
+    EXPECT_EQ(query.Inspect("RewardedOfferUiController/m_offer").text,
+              std::string(kCoinSpriteTag) + "2.4K");
+    EXPECT_TRUE(query.Inspect("RewardedOfferUiController/m_freeButton").visible);
+    EXPECT_FALSE(query.Inspect("RewardedOfferUiController/m_closeButton").visible);
+    TapElement("RewardedOfferUiController/m_claimButton");
     driver.RunFrames(10);
     EXPECT_EQ(Currency().GetAmount(CurrencyType::Cash), before + IdleNumber(2.4, 3));
+    EXPECT_FALSE(offer->IsShown());
     EXPECT_FALSE(king->IsActiveInHierarchy());
 }
 

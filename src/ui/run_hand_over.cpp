@@ -1,4 +1,4 @@
-#include "game/run_hand_over.h"
+#include "ui/run_hand_over.h"
 
 #include "economy/currency_manager.h"
 #include "gameplay/game_manager.h"
@@ -7,7 +7,7 @@
 #include "platform/analytics.h"
 #include "platform/scene.h"
 
-namespace carlot::game {
+namespace carlot::ui {
 
 using gameplay::GameManager;
 using gameplay::GameplayManager;
@@ -43,4 +43,4 @@ bool HandOverCompletedRun(platform::Scene& scene) {
     return true;
 }
 
-}  // namespace carlot::game
+}  // namespace carlot::ui

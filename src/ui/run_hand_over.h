@@ -4,7 +4,7 @@ namespace carlot::platform {
 class Scene;
 }
 
-namespace carlot::game {
+namespace carlot::ui {
 
 /* The current run is complete (every station at its last level) and the cash balance covers
    the run's completion cost: the letter screen may offer the journey to the next lot. */
@@ -16,4 +16,4 @@ bool CanTravelToNextRun();
    done, when the run cannot be left yet or a switch is already under way. */
 bool HandOverCompletedRun(platform::Scene& scene);
 
-}  // namespace carlot::game
+}  // namespace carlot::ui
