@@ -22,6 +22,7 @@
 #include "game/autoplayer.h"
 #include "game/game_invariants.h"
 #include "game/game_scene.h"
+#include "game/screen_autoplayer.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
@@ -118,7 +119,7 @@ int Run(const SimOptions& options) {
     }
 
     platform::LogCapture startErrors(platform::LogLevel::Error);
-    driver.Load(game::BuildGameScene);
+    driver.Load(options.screens ? game::BuildGameSceneWithScreens : game::BuildGameScene);
     driver.RunFrames(1);  // Start: the gameplay manager builds the run
     if (gameplay::GameplayManager::TryInstance() == nullptr ||
         gameplay::GameplayManager::TryInstance()->CurrentRunInstance() == nullptr) {
@@ -139,7 +140,14 @@ int Run(const SimOptions& options) {
     }
     PlayRecorder recorder(scene, series.is_open() ? &series : nullptr);
     game::GameInvariants invariants;
+    // The direct player plays unless the screens do; it also tells whether anything is
+    // affordable (it only reads the game for that).
     game::Autoplayer player(options.policy);
+    game::ScreenAutoplayer screenPlayer(options.policy);
+    auto stats = [&]() -> const game::AutoplayerStats& {
+        return options.screens ? screenPlayer.Stats() : player.Stats();
+    };
+    std::string runId = gameplay::GameplayManager::TryInstance()->GetRunId();
     const bool showBar = !options.json && isatty(STDERR_FILENO) != 0;
     const double total = options.minutes * 60.0;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -170,15 +178,27 @@ int Run(const SimOptions& options) {
 
     while (scene.GetTime().unscaledTime < total) {
         driver.RunFrames(1);
+        if (options.screens) {
+            screenPlayer.Frame(scene);
+        }
         const double t = scene.GetTime().unscaledTime;
         if (t >= nextSecond) {
             const int second = static_cast<int>(nextSecond);
             nextSecond += 1.0;
             const bool couldBuy = player.CanBuyAnything();
-            player.Act(scene);
+            std::string from;
+            if (options.screens) {
+                const std::string now = gameplay::GameplayManager::TryInstance()->GetRunId();
+                if (now != runId) {
+                    from = runId;
+                    runId = now;
+                }
+            } else {
+                player.Act(scene);
+                from = player.TakeRunSwitchNote();
+            }
             invariants.Check(scene);
-            const std::string from = player.TakeRunSwitchNote();
-            recorder.Second(second, couldBuy, !from.empty(), player.Stats(), invariants);
+            recorder.Second(second, couldBuy, !from.empty(), stats(), invariants);
             if (!from.empty()) {
                 ++runsCompleted;
                 timelineLine("  (completed " + from + ", travelling on)");
@@ -197,7 +217,7 @@ int Run(const SimOptions& options) {
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    recorder.Finish(static_cast<int>(std::lround(scene.GetTime().unscaledTime)), player.Stats(),
+    recorder.Finish(static_cast<int>(std::lround(scene.GetTime().unscaledTime)), stats(),
                     invariants);
     if (series.is_open() && !series) {
         std::cerr << "carlot-sim: cannot write series file '" << options.seriesPath << "'\n";
@@ -232,11 +252,15 @@ int Run(const SimOptions& options) {
             {"text", MoneyText(cash)}, {"mantissa", cash.Value()}, {"exponent", cash.Exponent()}};
         summary["clients_served"] = recorder.ClientsServed();
         summary["tips_collected"] = recorder.TipsCollected();
-        summary["unlocks"] = player.Stats().unlocks;
-        summary["upgrades"] = player.Stats().upgrades;
-        summary["tasks_completed"] = player.Stats().tasksCompleted;
-        summary["boosters_claimed"] = player.Stats().boostersClaimed;
-        summary["taps"] = player.Stats().taps;
+        summary["unlocks"] = stats().unlocks;
+        summary["upgrades"] = stats().upgrades;
+        summary["tasks_completed"] = stats().tasksCompleted;
+        summary["boosters_claimed"] = stats().boostersClaimed;
+        summary["taps"] = stats().taps;
+        if (options.screens) {
+            summary["play"] = "screens";
+            summary["screens_opened"] = screenPlayer.ScreenStats().screensOpened;
+        }
         summary["analytics_events"] = headless.analytics->Events().size();
         summary["max_open_requests"] = invariants.MaxOpenRequests();
         summary["stuck_events"] = invariants.StuckVehicleEvents() + invariants.StuckRequestEvents();

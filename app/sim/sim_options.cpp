@@ -52,7 +52,9 @@ std::string SimOptions::*ReportFileOption(const std::string& name) {
 }  // namespace
 
 std::string SimUsage() {
-    return "usage: carlot-sim [--seed N] [--minutes M] [--policy idle|greedy] [--prefs PATH]\n"
+    return "usage: carlot-sim [--seed N] [--minutes M] [--policy idle|greedy] [--play "
+           "screens|direct]\n"
+           "                  [--prefs PATH]\n"
            "                  [--data DIR] [--snapshot FILE.png] [--json] [--quiet]\n"
            "                  [--frame-ms MS] [--report FILE.html] [--report-json FILE]\n"
            "                  [--seeds A..B] [--jobs N]\n"
@@ -60,6 +62,8 @@ std::string SimUsage() {
            "  --seed N          random seed (default 1); same seed, data and policy, same output\n"
            "  --minutes M       simulated play time in minutes (default 10)\n"
            "  --policy P        idle: only collects; greedy: buys, taps and claims (default)\n"
+           "  --play P          direct: calls the game's operations (default); screens: taps what\n"
+           "                    the screens show\n"
            "  --prefs PATH      keep the save in this file (continues it if it exists)\n"
            "  --data DIR        design data folder (default: the shipped data)\n"
            "  --snapshot FILE   write a top-down picture of the lot at the end (PNG)\n"
@@ -126,6 +130,15 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
                 error = "unknown policy '" + v + "' (use idle or greedy)";
                 return false;
             }
+        } else if (a == "--play") {
+            if (!value(v)) {
+                return false;
+            }
+            if (v != "screens" && v != "direct") {
+                error = "unknown play '" + v + "' (use screens or direct)";
+                return false;
+            }
+            out.screens = v == "screens";
         } else if (a == "--prefs") {
             if (!value(v)) {
                 return false;

@@ -15,6 +15,8 @@ struct SimOptions {
     uint64_t seed = 1;
     double minutes = 10.0;
     Policy policy = Policy::Greedy;
+    /* Plays through the screens (taps on what is drawn), else by calling the game directly. */
+    bool screens = false;
     std::string prefsPath;  // empty: preferences in memory
     std::string dataPath;   // empty: the shipped data folder
     std::string snapshotPath;

@@ -24,4 +24,9 @@ std::optional<glm::vec3> WorldToScreenPoint(const platform::Scene& scene, const 
 bool ScreenPointToRay(const platform::Scene& scene, glm::vec2 screen, glm::vec3& origin,
                       glm::vec3& direction);
 
+/* A point of the screen where a tap lands on the bare ground: no interface element catches it
+   and the first collider under it is the ground; searched on a grid from the screen's middle
+   outwards. None when there is no such point (or no camera or interface). */
+std::optional<glm::vec2> BareGroundPoint(const platform::Scene& scene);
+
 }  // namespace carlot::ui

@@ -75,7 +75,10 @@ TEST_F(GameScreensTest, AFreshInstallIsPlayedByTappingStationsPopupsAndTheGround
     TapElement("StationPopupUiController/m_upgradePopUp/m_upgradeButton");
     EXPECT_EQ(upgrade.m_levelText->Text(), "Level 2");
     EXPECT_EQ(economy::InterstitialHelper::TryInstance()->UpgradeCounter(), 1);
-    TapWorld(area.GetGameObject().GetPosition() + glm::vec3(0.0f, 0.0f, -9.0f));
+    const std::optional<glm::vec2> ground = BareGroundPoint(Scene());
+    ASSERT_TRUE(ground.has_value());
+    Interface().Input().InjectTap(*ground);
+    driver.RunFrames(3);
     EXPECT_FALSE(upgrade.GetGameObject().IsActiveSelf());
 }
 

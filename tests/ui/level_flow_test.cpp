@@ -7,11 +7,15 @@
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_data.h"
 #include "gameplay/run_asset_data.h"
+#include "platform/ui/software_raster.h"
+#include "platform_ui/font_fixture.h"
 #include "ui/game_colors.h"
 #include "ui/game_fixture.h"
 #include "ui/home_ui_controller.h"
 #include "ui/level_screens.h"
+#include "ui/picture_fixture.h"
 #include "ui/screen_elements.h"
+#include "ui/task_ui_controller.h"
 #include "ui/top_bar_ui_controller.h"
 
 namespace carlot::ui {
@@ -193,6 +197,50 @@ TEST_F(LevelFlowTest, TheBoosterButtonBuysTimeThatItsLabelCountsDown) {
     EXPECT_GT(UiManager::Get<HomeUiController>(Scene())
                   ->m_profitRewardedButton->m_fillImage->FillAmount(),
               0.0f);
+}
+
+// Pictures of the screens on a 360 x 780 portrait screen, written to the build folder for a
+// look (ui_flow_*.png): each shows its window's title in white letters on its coloured bar.
+TEST_F(LevelFlowTest, EveryScreenDrawsItsWindowAndTitle) {
+    Interface().SetScreen({360, 780});
+    if (Interface().Fonts() == nullptr) {
+        Interface().SetFonts(platform::ui::testing::GameFonts());
+    }
+    driver.RunFrames(2);
+    auto picture = [&](const std::string& name, const std::string& titlePath) {
+        SCOPED_TRACE(name);
+        driver.RunSeconds(0.5);
+        platform::ui::RgbaImage image(360, 780, {0.42f, 0.72f, 0.36f, 1});
+        platform::ui::RasterizeDrawList(Interface().BuildDrawList(), Interface().Fonts()->Atlas(),
+                                        image);
+        testing::WritePicture(image, "ui_flow_" + name + ".png");
+        const platform::ui::ElementInfo title = Inspect(titlePath);
+        ASSERT_TRUE(title.visible) << titlePath;
+        EXPECT_GT(testing::CountNear(image, title.screenRect, {1, 1, 1, 1}), 20) << titlePath;
+    };
+    picture("home", "HomeUiController/m_taskButton/Caption");
+    TapElement("HomeUiController/m_taskButton");
+    picture("tasks", "TaskUiController/Title");
+    TapElement("TaskUiController/m_btnClose");
+    driver.RunSeconds(0.5);
+    OpenLetter();
+    picture("letter", "LetterUiController/Title");
+    TapElement("LetterUiController/m_mapButton");
+    picture("map", "MapUiController/Title");
+    TapElement("MapUiController/m_closeButton");
+    driver.RunSeconds(0.5);
+    TapElement("LetterUiController/m_closeButton");
+    driver.RunSeconds(0.5);
+    TapElement("HomeUiController/m_inventoryButton");
+    picture("shop", "InventoryUiController/Title");
+    TapElement("InventoryUiController/m_closeButton");
+    driver.RunSeconds(0.5);
+    FinishRun();
+    OpenLetter();
+    TapElement("LetterUiController/m_travelButton");
+    picture("charging", "ChargeUiController/Caption");
+    driver.RunSeconds(4.0);
+    picture("level_start", "LevelStartUiController/Title");
 }
 
 TEST(BoosterTimeText, ReadsHoursMinutesAndSeconds) {
