@@ -440,8 +440,11 @@ TenPowers::TenPowers() {
         binade.bandLow = inside ? binade.divisor[1] * (1.0 - kDecadeBand) : kInfinity;
         binade.bandHigh = inside ? binade.divisor[1] * (1.0 + kDecadeBand) : kInfinity;
         // Powers of ten keep far from powers of two; should a neighbouring band still reach
-        // into this binade, the whole binade takes the careful way.
-        bool nearStart = binade.divisor[0] * (1.0 + kDecadeBand) >= start;
+        // into this binade, the whole binade takes the careful way. Not so for 1 = 10^0, the
+        // one power of ten that starts a binade: log10 is exactly 0 there and grows from it, so
+        // nothing in [1, 2) is in doubt.
+        bool nearStart =
+            binade.divisor[0] != start && binade.divisor[0] * (1.0 + kDecadeBand) >= start;
         bool nearEnd = Power(decade + (inside ? 2 : 1)) * (1.0 - kDecadeBand) < end;
         if (nearStart || nearEnd) {
             binade.bandLow = 0.0;
