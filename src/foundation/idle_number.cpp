@@ -79,6 +79,33 @@ IdleNumber NotANumber() {
     return IdleNumber(std::numeric_limits<double>::quiet_NaN(), 0);
 }
 
+/* From a magnitude of at least 1, this many multiplications by ten leave the double range
+   (10^309 is beyond it, and rounding takes less than 10^-13 of the value on the way). */
+constexpr int64_t kStepsPastTheDoubles = 309;
+/* Steps of ten taken as one fixed chain. */
+constexpr int kLastSteps = 12;
+/* kLastSteps tens, then kLastSteps ones: kLastSteps consecutive entries from kLastSteps - k on
+   are k tens and ones after them. */
+constexpr std::array<double, 2 * kLastSteps> kTensThenOnes = [] {
+    std::array<double, 2 * kLastSteps> factors{};
+    for (int i = 0; i < 2 * kLastSteps; ++i) {
+        factors[static_cast<size_t>(i)] = i < kLastSteps ? 10.0 : 1.0;
+    }
+    return factors;
+}();
+
+/* m multiplied by ten `steps` times (0 to kLastSteps), each product rounded, as a loop would;
+   the chain always has kLastSteps links, those beyond `steps` multiplying by 1, which changes
+   nothing (infinity stays infinity). With no branch on the count, nothing is mispredicted and
+   the chains of consecutive results overlap. */
+double TimesTenSteps(double m, int steps) {
+    const double* factors = &kTensThenOnes[static_cast<size_t>(kLastSteps - steps)];
+    for (int i = 0; i < kLastSteps; ++i) {
+        m *= factors[i];
+    }
+    return m;
+}
+
 /* The normalisation of m × 10^e, with the exponent wide enough for any sum or difference of two
    int exponents:
    1. a mantissa of 10 or more is divided by 10^trunc(log10(mantissa));
@@ -98,13 +125,21 @@ IdleNumber NotANumber() {
             } while (m < 1.0 && e != 0);
         } else if (m < 0.0) {
             // A negative amount ends with exponent 0; past the double range it saturates.
-            do {
+            if (m <= -1.0 && e > kStepsPastTheDoubles) {
+                return IdleNumber(-DBL_MAX, 0);
+            }
+            while (e > kLastSteps) {
                 m *= 10.0;
                 --e;
                 if (m < -DBL_MAX) {
                     return IdleNumber(-DBL_MAX, 0);
                 }
-            } while (e != 0);
+            }
+            m = TimesTenSteps(m, static_cast<int>(e));
+            e = 0;
+            if (m < -DBL_MAX) {
+                return IdleNumber(-DBL_MAX, 0);
+            }
         }
     }
     if (m == 0.0) {
