@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -39,6 +40,19 @@ public:
         }
         while (count > 0) {
             Put(digits[static_cast<size_t>(--count)]);
+        }
+    }
+    /* The first `length` (at most 4) of `chars`: where four more characters fit, all four are
+       copied at once and the length alone says how many count, so that the copy does not
+       depend on the length. */
+    void PutShort(const std::array<char, 4>& chars, size_t length) {
+        if (_length + chars.size() < _out.size()) {
+            std::memcpy(_out.data() + _length, chars.data(), chars.size());
+            _length += length;
+            return;
+        }
+        for (size_t i = 0; i < length; ++i) {
+            Put(chars[i]);
         }
     }
     /* Terminates the text and returns its full length. */
@@ -213,6 +227,63 @@ void WriteShown(TextWriter& writer, double shown, const Pattern& pattern) {
     WriteRounded(writer, shown < 0.0, RoundForPattern(shown, pattern), pattern);
 }
 
+/* By remainder: where the shown number starts (it ends ten times higher), and what brings its
+   three digits before the point. */
+constexpr std::array<double, 3> kShownFrom = {1.0, 10.0, 100.0};
+constexpr std::array<double, 3> kToThreeDigits = {100.0, 10.0, 1.0};
+/* Far more than the 6e-13 by which the shortcut's y can be off. */
+constexpr double kNearAHalf = 1e-9;
+
+/* The common case of a suffixed amount: a normal mantissa (1 to 10) shown as one of 1 to 10
+   ("0.##"), 10 to 100 ("0.#") or 100 to 1000 ("000") by the remainder, which rounds to three
+   significant digits "abc" shown as "a.bc", "ab.c" or "abc" with the fraction's trailing zeros
+   dropped. It gives the very text of the general way (WriteShown) without its loops and
+   branches on the digits; false, having written nothing, for every other shown number
+   (negative, out of its range, or rounding up to the next power of ten). */
+bool WriteThreeDigits(TextWriter& writer, double shown, int remainder) {
+    const size_t index = static_cast<size_t>(remainder);
+    if (!(shown >= kShownFrom[index] && shown < 10.0 * kShownFrom[index])) {
+        return false;
+    }
+    // y carries the three digits before its point. The text rounds the 15 digits of `shown`
+    // half away from zero there; those digits and y are both within 6e-13 of the exact value,
+    // so unless y's fraction is about a half, y rounds to the same three digits. Only about a
+    // half do the 15 digits themselves decide.
+    const double y = shown * kToThreeDigits[index];
+    uint64_t r = static_cast<uint64_t>(y);
+    const double fraction = y - static_cast<double>(r);
+    if (std::fabs(fraction - 0.5) > kNearAHalf) [[likely]] {
+        r += fraction > 0.5 ? 1 : 0;
+    } else {
+        Significand s = SignificandOfModerate(shown);
+        if (s.exponent != remainder) {
+            return false;
+        }
+        constexpr uint64_t kDropped = kTenPowers[kSignificantDigits - 3];
+        r = (s.digits + kDropped / 2) / kDropped;
+    }
+    if (r >= 1000) {
+        return false;
+    }
+    const char a = static_cast<char>('0' + r / 100);
+    const char b = static_cast<char>('0' + r / 10 % 10);
+    const char c = static_cast<char>('0' + r % 10);
+    std::array<char, 4> text;
+    size_t length;
+    if (remainder == 0) {
+        text = {a, '.', b, c};
+        length = c != '0' ? 4 : (b != '0' ? 3 : 1);
+    } else if (remainder == 1) {
+        text = {a, b, '.', c};
+        length = c != '0' ? 4 : 2;
+    } else {
+        text = {a, b, c, '\0'};
+        length = 3;
+    }
+    writer.PutShort(text, length);
+    return true;
+}
+
 /* m × 10^e for e < 0. */
 double PlainValue(double m, int e) {
     int64_t k = -int64_t{e};
@@ -268,7 +339,9 @@ size_t IdleNumberFormatter::Format(const IdleNumber& number, std::span<char> out
         std::optional<std::string_view> suffix = _provider->GetCharacter(e / 3);
         int remainder = e % 3;
         double shown = remainder == 1 ? m * 10.0 : (remainder == 0 ? m : m * 100.0);
-        if (suffix.has_value() && std::isfinite(shown)) {
+        if (suffix.has_value() && WriteThreeDigits(writer, shown, remainder)) {
+            writer.Put(*suffix);
+        } else if (suffix.has_value() && std::isfinite(shown)) {
             WriteShown(
                 writer, shown,
                 remainder == 1 ? kOneDecimal : (remainder == 0 ? kTwoDecimals : kThreeDigits));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <memory>
@@ -128,9 +129,9 @@ TEST(IdleNumberFormatterTest, FormatsMoneyTexts) {
     }
 }
 
-/* Two decimals the long way: the C library's 15 significant digits as a decimal string, then
-   rounded half up on that string. */
-std::string TwoDecimalsByText(double v) {
+/* At most `places` decimals the long way: the C library's 15 significant digits as a decimal
+   string, then rounded half up on that string. */
+std::string DecimalsByText(double v, size_t places = 2) {
     char text[64];
     std::snprintf(text, sizeof text, "%.14e", std::fabs(v));
     std::string digits{text[0]};
@@ -146,8 +147,8 @@ std::string TwoDecimalsByText(double v) {
         integer = "0";
         fraction = std::string(-exponent - 1, '0') + digits;
     }
-    bool up = fraction.size() > 2 && fraction[2] >= '5';
-    fraction.resize(std::min<size_t>(fraction.size(), 2), '0');
+    bool up = fraction.size() > places && fraction[places] >= '5';
+    fraction.resize(std::min(fraction.size(), places), '0');
     std::string kept = integer + fraction;
     for (size_t i = kept.size(); up && i-- > 0;) {
         if (kept[i] == '9') {
@@ -182,7 +183,31 @@ TEST(IdleNumberFormatterTest, DigitsMatchTheLibraryOverTheWholeRange) {
             v = -v;
         }
         // Exponent 0 shows the mantissa itself as "0.##".
-        ASSERT_EQ(Format(v, 0), TwoDecimalsByText(v)) << std::scientific << v;
+        ASSERT_EQ(Format(v, 0), DecimalsByText(v)) << std::scientific << v;
+    }
+}
+
+/* Suffixed amounts, by remainder of the exponent: the mantissa (or ten or a hundred times it)
+   with two, one or no decimals, then the group's suffix; mantissas of any digits and ones a hair
+   either side of a rounding half ("1.005", "2.345", "9.995"), where the 15 digits decide. */
+TEST(IdleNumberFormatterTest, SuffixedDigitsMatchTheLibraryForEveryRemainder) {
+    platform::Random random(77);
+    ExponentCharacterProvider suffixes;
+    for (int i = 0; i < 60000; ++i) {
+        double m = 1.0 + random.Range(0, 1 << 30) / static_cast<double>(1 << 30) * 9.0;
+        if (i % 2 == 1) {
+            // Three digits and a half: every pattern rounds there.
+            m = (random.Range(100, 1000) + 0.5) / 100.0;
+            for (int step = random.Range(-3, 4); step != 0; step += step < 0 ? 1 : -1) {
+                m = std::nextafter(m, step < 0 ? 0.0 : 10.0);
+            }
+        }
+        const int e = random.Range(0, 2043);
+        const int remainder = e % 3;
+        const double shown = remainder == 1 ? m * 10.0 : (remainder == 0 ? m : m * 100.0);
+        const std::string expected = DecimalsByText(shown, static_cast<size_t>(2 - remainder)) +
+                                     std::string(*suffixes.GetCharacter(e / 3));
+        ASSERT_EQ(Format(m, e), expected) << std::setprecision(17) << m << " E" << e;
     }
 }
 
