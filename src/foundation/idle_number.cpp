@@ -435,6 +435,56 @@ bool ReadDecimal(std::string_view text, double& out) {
     return true;
 }
 
+/* The way nearly all table text is written, read in one pass: an optionally signed decimal of
+   at most 19 digits whose value is below 2^53 and that has at most 22 decimals ("250", "-3",
+   "12.5", ".5"), optionally followed by E and an optionally signed exponent of at most nine
+   digits, without blanks. The mantissa is then the single correctly rounded operation that
+   ReadDecimal would do. False, with `out` untouched, for any other text, which goes the full
+   way. */
+bool ReadPlainQuickly(std::string_view text, IdleNumber& out) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    at += at != end && (*at == '-' || *at == '+') ? 1 : 0;
+    const char* const first = at;
+    uint64_t digits = 0;
+    while (at != end && IsDigit(*at)) {
+        digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
+    }
+    size_t count = static_cast<size_t>(at - first);
+    size_t decimals = 0;
+    if (at != end && *at == '.') {
+        const char* const point = ++at;
+        while (at != end && IsDigit(*at)) {
+            digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
+        }
+        decimals = static_cast<size_t>(at - point);
+        count += decimals;
+    }
+    if (count == 0 || count > 19 || decimals > 22 || digits > (uint64_t{1} << 53)) {
+        return false;
+    }
+    int exponent = 0;
+    if (at != end) {
+        if (*at++ != 'E') {
+            return false;
+        }
+        const bool below = at != end && *at == '-';
+        at += at != end && (*at == '-' || *at == '+') ? 1 : 0;
+        const char* const start = at;
+        while (at != end && IsDigit(*at) && at - start < 9) {
+            exponent = exponent * 10 + (*at++ - '0');
+        }
+        if (at != end || at == start) {
+            return false;
+        }
+        exponent = below ? -exponent : exponent;
+    }
+    double value = static_cast<double>(digits) / kExactTenPowers[decimals];
+    out = IdleNumber(negative && value != 0.0 ? -value : value, exponent);
+    return true;
+}
+
 }  // namespace
 
 namespace idle_number_detail {
@@ -540,6 +590,9 @@ IdleNumber IdleNumber::Parse(std::string_view value) {
 }
 
 bool IdleNumber::TryParse(std::string_view text, IdleNumber& out) {
+    if (ReadPlainQuickly(text, out)) [[likely]] {
+        return true;
+    }
     out = IdleNumber();
     size_t split = text.find('E');
     double mantissa = 0.0;

@@ -121,7 +121,25 @@ TEST(IdleNumberReferenceTest, ParsingMatchesTheReferenceBitForBit) {
                                   "0", "1", "9", "00", "x", "E-", "\t"};
     for (int i = 0; i < 200000; ++i) {
         std::string text;
-        if (random.Range(0, 2) == 0) {
+        const int form = random.Range(0, 3);
+        if (form == 2) {
+            // Long runs of digits either side of the point and long exponents: around 19
+            // digits, 2^53, 22 decimals and the int range.
+            auto run = [&random](int length) {
+                std::string digits;
+                for (int k = 0; k < length; ++k) {
+                    digits += static_cast<char>('0' + random.Range(0, 10));
+                }
+                return digits;
+            };
+            text = (random.Range(0, 4) == 0 ? "-" : "") + run(random.Range(0, 21));
+            if (random.Range(0, 2) == 0) {
+                text += "." + run(random.Range(0, 25));
+            }
+            if (random.Range(0, 2) == 0) {
+                text += (random.Range(0, 2) == 0 ? "E-" : "E") + run(random.Range(0, 12));
+            }
+        } else if (form == 0) {
             // A table's form: digits, a point and more digits, an exponent.
             text = std::to_string(random.Range(0, 1000000));
             if (random.Range(0, 2) == 0) {
