@@ -80,6 +80,14 @@ float TurningWay::CurveLength(const glm::vec3& a, const glm::vec3& b, const glm:
     return length;
 }
 
+float TurningWay::Length() const {
+    if (_lengthOf[0] != p0 || _lengthOf[1] != p1 || _lengthOf[2] != p2) {
+        _length = CurveLength(p0, p1, p2);
+        _lengthOf = {p0, p1, p2};
+    }
+    return _length;
+}
+
 bool TurningWay::Move(RoadUser& vehicle, CarState state) {
     platform::GameObject& body = vehicle.GetGameObject();
     float dt = vehicle.GetTime().fixedDeltaTime;
@@ -92,7 +100,7 @@ bool TurningWay::Move(RoadUser& vehicle, CarState state) {
     if (dir != glm::vec3(0.0f)) {
         TurnTowards(body, dir, vehicle.rotationSpeed(), dt);
     }
-    float length = CurveLength(p0, p1, p2);
+    float length = Length();
 
     glm::quat rotation = body.GetRotation();
     float angle = RotationExtensions::Angle(RotationExtensions::LookRotation(dir), rotation);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <limits>
+
 #include <glm/vec3.hpp>
 
 #include "foundation/game_types.h"
@@ -61,12 +64,23 @@ public:
     /* Length of the curve through p0, p1, p2 as the sum of 50 chords. */
     static float CurveLength(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2);
 
+    /* CurveLength of p0, p1, p2, worked out again only when one of them has changed: a vehicle
+       asks for it on every step along the curve. */
+    float Length() const;
+
     glm::vec3 p0{0.0f};
     glm::vec3 p1{0.0f};
     glm::vec3 p2{0.0f};
     /* Progress along the curve, 0 to 1. */
     float t = 0.0f;
     Way* StartWay = nullptr;
+
+private:
+    // The points the kept length was worked out for; NaN, equal to nothing, until the first.
+    mutable std::array<glm::vec3, 3> _lengthOf{glm::vec3(std::numeric_limits<float>::quiet_NaN()),
+                                               glm::vec3(std::numeric_limits<float>::quiet_NaN()),
+                                               glm::vec3(std::numeric_limits<float>::quiet_NaN())};
+    mutable float _length = 0.0f;
 };
 
 }  // namespace carlot::traffic

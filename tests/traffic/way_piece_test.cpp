@@ -82,6 +82,21 @@ TEST_F(WayPieceTest, CurveLengthIsTheSumOfFiftyChords) {
     EXPECT_LT(bend, 4.0f);
 }
 
+TEST_F(WayPieceTest, KeptCurveLengthFollowsEveryPointThatMoves) {
+    TurningWay curve(nullptr);
+    curve.p0 = {0, 0, 0};
+    curve.p1 = {2, 0, 0};
+    curve.p2 = {2, 0, 2};
+    EXPECT_EQ(curve.Length(), TurningWay::CurveLength(curve.p0, curve.p1, curve.p2));
+    glm::vec3 TurningWay::*const points[] = {&TurningWay::p0, &TurningWay::p1, &TurningWay::p2};
+    for (glm::vec3 TurningWay::*point : points) {
+        const float before = curve.Length();
+        curve.*point += glm::vec3(0.0f, 0.0f, 3.0f);
+        EXPECT_NE(curve.Length(), before);
+        EXPECT_EQ(curve.Length(), TurningWay::CurveLength(curve.p0, curve.p1, curve.p2));
+    }
+}
+
 TEST_F(WayPieceTest, CurveProgressOnlyAdvancesWithinFiveCentimetresOfTheCurvePoint) {
     TurningWay curve(nullptr);
     curve.p0 = {0, 0, 0};
