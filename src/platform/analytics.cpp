@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/user_data_folder.h"
 
 namespace carlot::platform {
 namespace {
@@ -100,8 +100,7 @@ void FileAnalytics::WriteLine(const Json& line) {
 }
 
 std::string FileAnalytics::DefaultPath(const std::string& appName) {
-    const std::filesystem::path store = SqlitePreferenceStore::DefaultPath(appName);
-    return (store.parent_path() / "analytics.jsonl").string();
+    return (std::filesystem::path(UserDataFolder(appName)) / "analytics.jsonl").string();
 }
 
 }  // namespace carlot::platform

@@ -1,8 +1,6 @@
 #include "platform/sqlite_preference_store.h"
 
-#include <pwd.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/user_data_folder.h"
 
 namespace carlot::platform {
 namespace {
@@ -70,18 +69,6 @@ std::optional<PreferenceValue> RowValue(sqlite3_stmt* statement) {
     return std::nullopt;
 }
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return home;
-    }
-    const passwd* user = getpwuid(getuid());
-    if (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
-        return user->pw_dir;
-    }
-    return ".";
-}
-
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Durability durability)
@@ -97,19 +84,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 }
 
 std::string SqlitePreferenceStore::DefaultPath(const std::string& appName) {
-    // Only absolute paths count: the XDG base directory rules say to ignore relative ones.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path folder = dataHome != nullptr && dataHome[0] == '/'
-                          ? fs::path(dataHome)
-                          : fs::path(HomeFolder()) / ".local" / "share";
-    folder /= appName;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-        Log::Warning(FormatText("[PREFS] cannot create the folder {0}: {1}",
-                                {folder.string(), error.message()}));
-    }
-    return (folder / "prefs.sqlite").string();
+    return (fs::path(UserDataFolder(appName)) / "prefs.sqlite").string();
 }
 
 int SqlitePreferenceStore::GetInt(const std::string& key, int defaultValue) const {
