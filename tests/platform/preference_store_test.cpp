@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/document_preference_store.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/memory_preference_store.h"
 #include "platform/sqlite_preference_store.h"
+#include "support/memory_document_storage.h"
 #include "support/temp_dir.h"
 
 namespace carlot::platform {
@@ -164,6 +166,21 @@ private:
     std::unique_ptr<SqlitePreferenceStore> _store;
 };
 
+class DocumentBackend {
+public:
+    DocumentBackend() { Reopen(); }
+    IPreferenceStore& Store() { return *_store; }
+    void Reopen() {
+        _store.reset();
+        _store = std::make_unique<DocumentPreferenceStore>(_storage, "prefs");
+        ASSERT_TRUE(_store->LastError().empty()) << _store->LastError();
+    }
+
+private:
+    test::MemoryDocumentStorage _storage;
+    std::unique_ptr<DocumentPreferenceStore> _store;
+};
+
 template <class Backend>
 class PreferenceStoreContractTest : public ::testing::Test {
 protected:
@@ -181,11 +198,17 @@ private:
 struct BackendNames {
     template <class T>
     static std::string GetName(int) {
-        return std::is_same_v<T, MemoryBackend> ? "Memory" : "Sqlite";
+        if constexpr (std::is_same_v<T, MemoryBackend>) {
+            return "Memory";
+        } else if constexpr (std::is_same_v<T, SqliteBackend>) {
+            return "Sqlite";
+        } else {
+            return "Document";
+        }
     }
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend, DocumentBackend>;
 TYPED_TEST_SUITE(PreferenceStoreContractTest, Backends, BackendNames);
 
 TYPED_TEST(PreferenceStoreContractTest, EveryValueReadsBackAsItsOwnTypeOnly) {
