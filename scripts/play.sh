@@ -1,8 +1,34 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game on its embedded defaults. Until a screen front-end is
-# built this plays the headless simulator with the greedy autoplayer and prints its timeline.
+# Sets up, builds and starts the game on its embedded defaults.
+#   bash scripts/play.sh --web [--port N]   the browser version, served on this machine's
+#                                           network (the default when there is no display)
+#   bash scripts/play.sh --sim [options]    the headless simulator with the greedy autoplayer,
+#                                           printing its timeline (`--sim --help` lists options)
+# With a display and no choice it plays the simulator until the desktop window is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+mode=""
+case "${1:-}" in
+  --web) mode=web; shift ;;
+  --sim) mode=sim; shift ;;
+esac
+if [[ -z "$mode" ]]; then
+  if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && $# -eq 0 ]]; then
+    mode=web
+  else
+    mode=sim
+  fi
+fi
+
+if [[ "$mode" == "web" ]]; then
+  port=8080
+  if [[ "${1:-}" == "--port" && -n "${2:-}" ]]; then
+    port="$2"
+  fi
+  bash scripts/build_web.sh -j "$(nproc)"
+  exec node tools/web_server.mjs build/web/site --port "$port"
+fi
 
 bash scripts/setup.sh
 cmake --preset release >/dev/null

@@ -2,11 +2,23 @@
 # Installs the Debian packages the build needs. As root it runs apt-get itself; otherwise it
 # prints the exact command to run and stops.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
           nlohmann-json3-dev libglm-dev libstb-dev libsqlite3-dev clang-format)
 if [[ "${CARLOT_DESKTOP:-0}" == "1" ]]; then
   packages+=(libsdl2-dev libgles-dev libopenal-dev)
+fi
+
+# The browser version: Emscripten builds it, Debian's Chromium runs its tests. CARLOT_WEB=0
+# sets up a machine without it.
+if [[ "${CARLOT_WEB:-1}" == "1" ]]; then
+  packages+=(emscripten chromium)
+  # Node with npm for the test driver; Debian's own npm only where no npm is on the PATH (a
+  # NodeSource nodejs brings its own and conflicts with Debian's).
+  if ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+  fi
 fi
 
 missing=()
@@ -16,17 +28,23 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  if [[ "$(id -u)" == "0" ]]; then
+    echo "Installing: ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing packages. Run:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
 fi
 
-if [[ "$(id -u)" == "0" ]]; then
-  echo "Installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-else
-  echo "Missing packages. Run:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+# The browser tests' driver, playwright-core from npm, in the project's own folder
+# (tests/web/node_modules, pinned by tests/web/package-lock.json); it drives Debian's Chromium
+# and downloads no browser of its own.
+if [[ "${CARLOT_WEB:-1}" == "1" && ! -f tests/web/node_modules/playwright-core/package.json ]]; then
+  echo "Installing playwright-core into tests/web/node_modules" >&2
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite (Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer), then checks formatting.
+# UndefinedBehaviorSanitizer), checks formatting, and builds and tests the browser version.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +9,11 @@ jobs="$(nproc)"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 bash scripts/format.sh --check
+# The browser version, built once, and its tests in headless Chromium (the whole suite only:
+# arguments select CTest tests; CARLOT_WEB=0 leaves the browser out).
+if [[ "${CARLOT_WEB:-1}" == "1" && $# -eq 0 ]]; then
+  CARLOT_JOBS="$jobs" bash scripts/test_web.sh
+fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --preset dev -j "$jobs" "$@"
