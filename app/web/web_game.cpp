@@ -9,6 +9,7 @@
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/handler_parent.h"
 #include "economy/currency_manager.h"
+#include "game/full_lot.h"
 #include "game/game_scene.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
@@ -31,6 +32,8 @@ constexpr const char* kDataRoot = "/data";
 constexpr size_t kMeasuredFrames = 300;
 /* A frame after a long pause (a hidden tab) advances the game by at most this. */
 constexpr float kLongestFrame = 0.25f;
+/* The frame time of the play that fills the lot. */
+constexpr float kFillFrame = 1.0f / 60.0f;
 
 using Phase = platform::ui::PointerInput::Phase;
 
@@ -191,6 +194,7 @@ bool WebGame::Start(const PageSettings& settings, std::string& error) {
         error = "bad font data: " + error;
         return false;
     }
+    _fontsMs = emscripten_get_now() - _startMs;
     FitCanvas();
     _scene->SetEntryPoint([this](platform::Scene& scene) {
         // The interface first: the camera reads the screen it is laid out on.
@@ -203,6 +207,15 @@ bool WebGame::Start(const PageSettings& settings, std::string& error) {
         game::BuildGameSceneWithScreens(scene);
     });
     _scene->Load();
+    _sceneMs = emscripten_get_now() - _startMs;
+    if (settings.fullLot) {
+        // The page that measures a full lot's frame: played there before the first frame.
+        _scene->RunFrame(kFillFrame);
+        std::string fillError;
+        if (!game::FillLot(*_scene, kFillFrame, fillError)) {
+            ShowNotice("The lot could not be filled: " + fillError);
+        }
+    }
     RegisterPageEvents();
     _lastFrameMs = emscripten_get_now();
     return true;
@@ -258,6 +271,7 @@ void WebGame::Frame() {
     _scene->RunFrame(dt);
     const double logicEnd = emscripten_get_now();
     _logic.Add(logicEnd - now);
+    _logicTotalMs += logicEnd - now;
 
     glViewport(0, 0, _screen.width, _screen.height);
     glClearColor(0.55f, 0.78f, 0.45f, 1.0f);
@@ -323,10 +337,13 @@ platform::Json WebGame::Stats() const {
                                          : std::string()},
             {"run", gameplay != nullptr ? gameplay->GetRunId() : std::string()},
             {"stations", stations},
+            {"clients", run != nullptr ? run->CurrentClientCount() : 0},
             {"frames", _frames},
             {"firstFrameMs", _firstFrameMs},
+            {"startup", {{"fontsMs", _fontsMs}, {"sceneMs", _sceneMs}}},
             {"logicMedianMs", _logic.Median()},
             {"logicP95Ms", _logic.Percentile95()},
+            {"logicMeanMs", _frames > 0 ? _logicTotalMs / static_cast<double>(_frames) : 0.0},
             {"drawMedianMs", _draw.Median()},
             {"screen", {_screen.width, _screen.height}},
             {"page", {_pageWidth, _pageHeight}},

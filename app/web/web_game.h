@@ -95,6 +95,10 @@ private:
     double _startMs = 0.0;
     double _lastFrameMs = 0.0;
     double _firstFrameMs = -1.0;
+    /* Start-up phases, milliseconds from the start: fonts ready, scene built. */
+    double _fontsMs = 0.0;
+    double _sceneMs = 0.0;
+    double _logicTotalMs = 0.0;
     int64_t _frames = 0;
     FrameTimes _logic;
     FrameTimes _draw;

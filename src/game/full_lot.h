@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace carlot::platform {
+class Scene;
+}
+
+namespace carlot::game {
+
+/* Brings a started game to a full lot, the busiest frame a player sees: the greedy autoplayer
+   unlocks every station of the current run (at most 40 game minutes), the run then takes 30
+   clients, and a minute of idle play fills the lot. Frames of `frameTime`. False with `error`
+   when there is no run, the stations stay locked, or the run ends on the way. */
+bool FillLot(platform::Scene& scene, float frameTime, std::string& error);
+
+}  // namespace carlot::game
