@@ -15,7 +15,9 @@
 #include "gameplay/run.h"
 #include "gameplay/runtime_upgradable_data.h"
 #include "page_api.h"
+#include "platform/audio_device.h"
 #include "platform/device_clock.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/resources.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/ui_system.h"
@@ -177,6 +179,8 @@ void WebGame::InstallBrowserServices() {
     _scene->Services().Own<platform::IDeviceService>(std::make_unique<WebDevice>());
     _scene->Services().Own<platform::IDeviceClock>(std::make_unique<platform::SystemClock>());
     _scene->Services().Own<platform::IHapticsService>(std::make_unique<platform::BrowserHaptics>());
+    // Emscripten's OpenAL on a Web Audio context; the page resumes it at the first touch.
+    _scene->Services().Own<platform::IAudioDevice>(platform::CreateOpenAlAudio());
 }
 
 bool WebGame::Start(const PageSettings& settings, std::string& error) {
