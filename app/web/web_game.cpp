@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/camera_controller.h"
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/handler_parent.h"
 #include "economy/currency_manager.h"
@@ -336,8 +337,17 @@ platform::Json WebGame::Stats() const {
             stations.push_back(std::move(entry));
         }
     }
+    platform::Json camera = nullptr;
+    if (auto* rig = camera::CameraController::TryInstance();
+        rig != nullptr && rig->IsInitialized()) {
+        camera = {{"z", rig->GetGameObject().GetPosition().z},
+                  {"min", rig->MinPos()},
+                  {"max", rig->MaxPos()},
+                  {"dragging", rig->IsDragActive()}};
+    }
     auto* currency = economy::CurrencyManager::TryInstance();
-    return {{"cash", currency != nullptr ? currency->GetAmount(CurrencyType::Cash).ToString()
+    return {{"camera", camera},
+            {"cash", currency != nullptr ? currency->GetAmount(CurrencyType::Cash).ToString()
                                          : std::string()},
             {"run", gameplay != nullptr ? gameplay->GetRunId() : std::string()},
             {"stations", stations},

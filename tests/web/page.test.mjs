@@ -12,7 +12,10 @@ import {
   query,
   startHarness,
   stats,
+  tapElement,
+  touchDrag,
   unexpectedErrors,
+  waitForFirstStation,
 } from "./page_helpers.mjs";
 
 let harness;
@@ -83,7 +86,7 @@ describe("the page on a phone", () => {
     await context.close();
   });
 
-  it("writes the save at a focus loss and starts afresh when the storage is cleared", async () => {
+  it("writes the save at a focus loss and sets a damaged save aside for a new game", async () => {
     const { page, context, errors } = await phonePage(harness);
     await openGame(harness, page);
     await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
@@ -103,6 +106,83 @@ describe("the page on a phone", () => {
     assert.equal(await page.evaluate(() => window.localStorage.getItem("carlot.corrupt")), "{not json");
     const reports = unexpectedErrors(errors);
     assert.ok(reports.length === 1 && /damaged/.test(reports[0]), reports.join("\n"));
+    await context.close();
+  });
+
+  it("opens a station by real touches, keeps it over a reload and forgets it with the storage", async () => {
+    const { page, context, errors } = await phonePage(harness);
+    await openGame(harness, page);
+    const start = await waitForFirstStation(page);
+    const first = start.stations[0];
+    assert.equal(first.locked, true);
+    assert.ok(first.tap, "the plot is on the screen");
+
+    // A touch on the locked plot opens the unlock popup with the price on its button.
+    await page.touchscreen.tap(first.tap.x, first.tap.y);
+    await page.waitForFunction(
+      () => window.carlot.query("StationPopupUiController/m_unlockButton").visible, null,
+      { timeout: 5000, polling: 50 });
+    const button = await query(page, "StationPopupUiController/m_unlockButton");
+    assert.ok(button.text.endsWith(first.unlockCost), button.text);
+    assert.equal(button.interactable, true);
+
+    // A touch on the button pays and opens the station; the top bar shows the new balance.
+    const cashBefore = Number((await stats(page)).cash);
+    await tapElement(page, "StationPopupUiController/m_unlockButton");
+    await page.waitForFunction(() => !window.carlot.stats().stations[0].locked, null,
+                               { timeout: 5000, polling: 50 });
+    const opened = await stats(page);
+    assert.equal(opened.stations[0].level, 1);
+    assert.equal(Number(opened.cash), cashBefore - Number(first.unlockCost));
+    assert.equal((await query(page, "TopBarUiController/m_cashText")).text, opened.cash);
+
+    // A reload (the tab closed and opened again) finds the open station and the same cash.
+    const cashAtReload = (await stats(page)).cash;
+    await page.reload();
+    await advance(page, 5);
+    const reloaded = await stats(page);
+    assert.equal(reloaded.stations[0].locked, false);
+    assert.equal(reloaded.stations[0].level, 1);
+    assert.equal(reloaded.cash, cashAtReload);
+
+    // With the storage cleared while the game is closed, the next visit is a new game.
+    await page.route("**/storage-cleared", (route) =>
+      route.fulfill({ contentType: "text/html", body: "<!doctype html><title>cleared</title>" }));
+    await page.goto(`${harness.url}storage-cleared`);
+    await page.evaluate(() => window.localStorage.clear());
+    await openGame(harness, page);
+    await advance(page, 5);
+    const fresh = await stats(page);
+    assert.equal(fresh.stations[0].locked, true);
+    assert.equal(fresh.cash, "6");
+    assert.deepEqual(unexpectedErrors(errors), []);
+    await context.close();
+  });
+
+  it("scrolls the lot with a finger drag and glides on after the finger lifts", async () => {
+    const { page, context, errors } = await phonePage(harness);
+    await openGame(harness, page);
+    await advance(page, 30);
+    for (const dy of [-30, 30]) {
+      const before = (await stats(page)).camera;
+      assert.ok(before, "the camera is set up");
+      const from = { x: PHONE.viewport.width / 2, y: PHONE.viewport.height * 0.6 };
+      await touchDrag(page, from, { x: from.x, y: from.y + dy });
+      const atRelease = (await stats(page)).camera;
+      const moved = atRelease.z - before.z;
+      assert.ok(Math.abs(moved) > 0.5, `the drag moved the camera (${before.z} -> ${atRelease.z})`);
+      assert.ok(atRelease.z > before.min && atRelease.z < before.max, JSON.stringify(atRelease));
+      // The glide goes on the same way for half a second, then the camera rests.
+      await page.waitForTimeout(800);
+      const rested = (await stats(page)).camera;
+      assert.ok(Math.sign(rested.z - atRelease.z) === Math.sign(moved) &&
+                Math.abs(rested.z - atRelease.z) > 0.1,
+                `glided from ${atRelease.z} to ${rested.z} after a move of ${moved}`);
+      await page.waitForTimeout(300);
+      assert.equal((await stats(page)).camera.z, rested.z, "the glide has ended");
+      assert.equal(rested.dragging, false);
+    }
+    assert.deepEqual(unexpectedErrors(errors), []);
     await context.close();
   });
 });

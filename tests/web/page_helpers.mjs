@@ -109,3 +109,25 @@ export async function tapElement(page, elementPath) {
   const { x, y, width, height } = element.rect;
   await page.touchscreen.tap(x + width / 2, y + height / 2);
 }
+
+/* A finger drag through the browser's own touch input: down at `from`, `steps` moves to `to`
+   (page pixels) a little apart, then up. Resolves when the finger is lifted. */
+export async function touchDrag(page, from, to, steps = 6) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(i / steps) });
+    await page.waitForTimeout(20);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+/* Waits until the first station has shown its plot in the lot (once the first client queues)
+   and answers the page's figures then. */
+export async function waitForFirstStation(page) {
+  await page.waitForFunction(() => window.carlot.stats().stations[0]?.shown, null,
+                             { timeout: 60000, polling: 100 });
+  return stats(page);
+}
