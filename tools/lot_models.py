@@ -4,7 +4,7 @@ stands, +z the way it faces (the worker waits about 3.4 m ahead), x to its right
 from art_shapes import box, wedge, cyl, capsule, sphere, torus, plane, part, model
 
 LOT_SLOTS = {
-    "grass": "#7fc85a", "grass_dark": "#72b94f", "asphalt": "#646b74", "asphalt_dark": "#575d66",
+    "grass": "#7fc85a", "grass_dark": "#78c155", "asphalt": "#646b74", "asphalt_dark": "#575d66",
     "concrete": "#d2cec5", "pad": "#d6d1c6", "line_white": "#f7f7f2", "line_yellow": "#f7c94a",
     "kerb": "#eeebe4", "kerb_red": "#e0503f", "hedge": "#4fae4b", "leaf": "#5fc052",
     "leaf_dark": "#43a046", "leaf_light": "#7fd35f", "trunk": "#8d5b36", "wood": "#c99158",
@@ -356,7 +356,7 @@ STATION_MODELS = {
     "Painting": "paint_booth", "Gas": "fuel_pump", "Spoiler": "spoiler_shop",
     "Polishing": "polish_station", "RimChange": "rim_rack", "Charging": "ev_charger",
     "ExhaustFix": "exhaust_bay", "Suspension": "suspension_lift_base", "Neon": "neon_studio",
-    "BodyKit": "bodykit_shop", "Park": "parking_bay",
+    "BodyKit": "bodykit_shop",
 }
 
 HEADERS = {"header_washing": "washing", "header_tire_fix": "tirefix",

@@ -83,6 +83,12 @@ public:
             _props.Append(*mesh, where);
         }
     }
+    /* A flat model (markings) laid with the ground. */
+    void GroundModel(const char* name, const glm::mat4& where) {
+        if (const MeshData* mesh = _models.Get(_models.Resolve(name))) {
+            _out.Append(*mesh, where);
+        }
+    }
     MeshBuilder& Builder() { return _b; }
 
 private:
@@ -247,7 +253,7 @@ LotSceneryMeshes BuildLotScenery(const parking::LotLayout& layout,
 
     // Grass, with a few darker patches.
     paint.Slab({centre.x + 2.0f, 0, centre.y}, {60.0f, 150.0f}, 0.0f, 0.0f, "grass", 0.2f);
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 14; ++i) {
         const glm::vec3 p(random.Range(centre.x - 22.0f, centre.x + 24.0f), 0.005f,
                           random.Range(centre.y - 60.0f, centre.y + 70.0f));
         const float r = random.Range(2.0f, 6.0f);
@@ -350,6 +356,14 @@ void PaintStationPads(MeshData& out, const parking::LotLayout& layout,
         const char* floor = isLocked ? "locked" : (park ? "asphalt" : "pad");
         paint.Slab(c, size, SceneryHeights::kPad, yaw, border, 0.05f);
         paint.Slab(c, size - glm::vec2(0.5f), SceneryHeights::kPad + 0.005f, yaw, floor, 0.05f);
+        if (park) {
+            // Every parking place is painted, in use or not yet.
+            for (const parking::LotSlot& slot : station.slots) {
+                const glm::vec3 p = slot.vehicleTarget.position;
+                paint.GroundModel("parking_bay",
+                                  At({p.x, SceneryHeights::kPad, p.z}, slot.vehicleTarget.yaw));
+            }
+        }
         if (isLocked) {
             // Warning stripes across the plot.
             const glm::mat4 frameOf = At(c, yaw);

@@ -7,18 +7,28 @@
 
 #include <glm/gtx/string_cast.hpp>
 
+#include <SDL.h>
+
 #include "camera/camera_controller.h"
 #include "camera/camera_rig.h"
 #include "gameplay/run_asset_data.h"
+#include "parking/vehicle.h"
+#include "parking/vehicle_templates.h"
+#include "parking/vehicle_vfx_controller.h"
+#include "platform/render/gl/gl_backend.h"
 #include "platform/render/render_components.h"
+#include "platform/render/renderer.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
+#include "presentation/lot_presenter.h"
 #include "support/temp_dir.h"
+#include "traffic/traffic_manager.h"
 #include "ui/interface_components.h"
+#include "vehicle_looks/vehicle_config.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -190,6 +200,90 @@ TEST_F(DesktopTest, AMouseDragThroughTheWindowScrollsTheLot) {
         }
     }
     EXPECT_GT(differing, 300);
+}
+
+/* A window with a GL context, for drawing a scene in this process with the GL backend. */
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlWindow() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window =
+            SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    }
+    // The context and SDL stay until the process ends: closing them unloads the GL driver,
+    // and the leak checker could no longer tell the driver's own memory from the game's.
+};
+
+TEST_F(DesktopTest, AWashTakesTheGrimeOffTheCarsPixels) {
+    GlWindow gl;
+    ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+    auto backendOwned = std::make_unique<platform::GlRenderBackend>(
+        platform::GlRenderBackend::Settings{.offscreen = true});
+    platform::GlRenderBackend* backend = backendOwned.get();
+    std::string error;
+    ASSERT_TRUE(backend->Init(error)) << error;
+    platform::Renderer renderer(std::move(backendOwned));
+    platform::Resources resources;
+    ASSERT_TRUE(renderer.LoadArt(resources, error)) << error;
+
+    // A car on the lot, seen by the game camera, in the sun.
+    platform::Scene scene;
+    platform::Scene::SetCurrent(&scene);
+    scene.Services().Set<platform::Resources>(&resources);
+    scene.CreateObject("UiSystem")
+        ->AddComponent<platform::ui::UiSystem>()
+        ->SetScreen({kWidth, kHeight});
+    platform::GameObject* rig = camera::BuildGameCamera(scene);
+    presentation::AttachPresentation(scene, renderer);
+    ASSERT_TRUE(parking::RegisterVehicleTemplates(scene, resources));
+    platform::GameObject* run = scene.CreateObject("run");
+    run->AddComponent<traffic::TrafficManager>();
+    scene.RunFrame(1.0f / 60.0f);
+    rig->GetComponent<camera::CameraController>()->Init({-2.0f, 34.0f}, 6.0f);
+    auto configs = vehicle_looks::LoadVehicleConfigs(resources, parking::kVehicleLookFile, error);
+    ASSERT_TRUE(configs) << error;
+    platform::GameObject* car = scene.Instantiate(parking::kVehicleTemplate, run, {0, 0, 16});
+    car->GetComponent<parking::Vehicle>()->Init(configs->front());
+    scene.RunFrame(1.0f / 60.0f);
+    car->GetComponent<parking::VehicleVfxController>()->InitVfx(RequestType::Washing);
+
+    const glm::vec2 roof = glm::vec2(rig->GetComponent<platform::Camera>()->WorldToScreenPoint(
+        car->GetPosition() + glm::vec3(0, 1.1f, 0)));
+    auto shot = [&](Picture& out) {
+        renderer.RenderFrame(scene, 1.0f / 60.0f);
+        platform::Image image;
+        ASSERT_TRUE(backend->ReadPixels(image));
+        out.width = image.width;
+        out.height = image.height;
+        out.rgb.clear();
+        for (size_t i = 0; i < image.pixels.size(); i += 4) {
+            out.rgb.insert(out.rgb.end(),
+                           {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+        }
+    };
+    Picture dirty;
+    shot(dirty);
+    car->GetComponent<parking::VehicleVfxController>()->FixVfx(3.0f);
+    for (int i = 0; i < 200; ++i) {  // past the 3 s service and its shine
+        scene.RunFrame(1.0f / 60.0f);
+    }
+    Picture clean;
+    shot(clean);
+    platform::Scene::SetCurrent(nullptr);
+
+    const glm::vec3 before = dirty.Around(roof, 4);
+    const glm::vec3 after = clean.Around(roof, 4);
+    EXPECT_GT(glm::length(after - before), 0.08f)
+        << glm::to_string(before) << " " << glm::to_string(after);
+    // Clean paint is brighter than the grime over it.
+    EXPECT_GT(after.x + after.y + after.z, before.x + before.y + before.z);
 }
 
 }  // namespace
