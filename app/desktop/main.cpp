@@ -16,6 +16,9 @@
 #include "clientsystem/handler_factory.h"
 #include "desktop_device.h"
 #include "desktop_options.h"
+#include "game/autoplayer.h"
+#include "game/game_scene.h"
+#include "game/lot_presenter.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "platform/analytics.h"
@@ -30,9 +33,6 @@
 #include "platform/sqlite_preference_store.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/ui_system.h"
-#include "presentation/lot_presenter.h"
-#include "services/autoplayer.h"
-#include "services/game_scene.h"
 #include "ui/screen_loader.h"
 #include "ui/top_bar_ui_controller.h"
 
@@ -121,7 +121,7 @@ bool AllStationsUnlocked(const gameplay::Run& run) {
 }
 
 /* Plays without drawing: `seconds` of game, the player acting once a second. */
-void Play(platform::Scene& scene, double seconds, services::Autoplayer* player) {
+void Play(platform::Scene& scene, double seconds, game::Autoplayer* player) {
     const double end = scene.GetTime().unscaledTime + seconds;
     double next = scene.GetTime().unscaledTime + 1.0;
     while (scene.GetTime().unscaledTime < end) {
@@ -141,7 +141,7 @@ bool FillLot(platform::Scene& scene, std::string& error) {
         error = "the game did not start";
         return false;
     }
-    services::Autoplayer buyer(services::Policy::Greedy);
+    game::Autoplayer buyer(game::Policy::Greedy);
     double next = scene.GetTime().unscaledTime + 1.0;
     while (!AllStationsUnlocked(*run)) {
         if (scene.GetTime().unscaledTime > 40.0 * 60.0) {
@@ -159,7 +159,7 @@ bool FillLot(platform::Scene& scene, std::string& error) {
         }
     }
     run->SetClientCapacity(30);
-    services::Autoplayer tapper(services::Policy::Idle);
+    game::Autoplayer tapper(game::Policy::Idle);
     Play(scene, 60.0, &tapper);
     return CurrentRun() == run;
 }
@@ -173,7 +173,7 @@ long PeakRssKilobytes() {
 int Run(const DesktopOptions& options) {
     const Clock::time_point started = Clock::now();
     platform::Log::SetStderr(true, platform::LogLevel::Error);
-    services::ResetProgramState();
+    game::ResetProgramState();
     const bool screenshot = !options.screenshotPath.empty();
     const bool bench = options.benchFrames > 0;
 
@@ -214,11 +214,11 @@ int Run(const DesktopOptions& options) {
 
     platform::Scene scene(platform::Scene::Settings{.seed = options.seed});
     platform::Scene::SetCurrent(&scene);
-    services::HeadlessServiceSettings settings;
+    game::HeadlessServiceSettings settings;
     settings.dataRoot = options.dataPath;
     settings.store = &store;
     settings.analytics = &analytics;
-    services::InstallHeadlessServices(scene, settings);
+    game::InstallHeadlessServices(scene, settings);
     // The machine's own services where the desktop has them.
     scene.Services().Own<platform::IDeviceService>(std::make_unique<DesktopDevice>());
     scene.Services().Own<platform::IDeviceClock>(std::make_unique<platform::SystemClock>());
@@ -238,7 +238,7 @@ int Run(const DesktopOptions& options) {
         auto* ui = s.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
         ui->SetScreen({drawable.x, drawable.y});
         ui->SetFonts(fonts);
-        services::BuildGameScene(s);
+        game::BuildGameScene(s);
         // Until the game scene brings its own screens, the desktop shows the top bar (with the
         // cash) and the home screen's layout as it stands.
         bool hasScreens = false;
@@ -249,7 +249,7 @@ int Run(const DesktopOptions& options) {
             ui::LoadLayout(s, "ui/home.json", nullptr);
             ui::LoadScreen<ui::TopBarUiController>(s, "ui/top_bar.json", nullptr);
         }
-        presentation::AttachPresentation(s, renderer);
+        game::AttachPresentation(s, renderer);
     });
     scene.Load();
     scene.RunFrame(kFixedFrame);
@@ -275,9 +275,9 @@ int Run(const DesktopOptions& options) {
     std::vector<double> simulateMs;
     std::vector<double> buildMs;
     const int frameLimit = screenshot ? options.frames : (bench ? options.benchFrames : -1);
-    std::unique_ptr<services::Autoplayer> player;
+    std::unique_ptr<game::Autoplayer> player;
     if (options.autoplay) {
-        player = std::make_unique<services::Autoplayer>(services::Policy::Greedy);
+        player = std::make_unique<game::Autoplayer>(game::Policy::Greedy);
     }
     double nextAct = scene.GetTime().unscaledTime + 1.0;
     Clock::time_point last = Clock::now();

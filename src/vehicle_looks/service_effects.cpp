@@ -4,13 +4,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "parking/vehicle.h"
-#include "parking/vehicle_animation_controller.h"
-#include "parking/vehicle_exhaust_controller.h"
 #include "platform/particles.h"
 #include "platform/render/render_components.h"
+#include "traffic/road_user.h"
 #include "vehicle_looks/car_part_controller.h"
 #include "vehicle_looks/part_animator.h"
+#include "vehicle_looks/serviced_vehicle.h"
 #include "vehicle_looks/vehicle_config.h"
 #include "vehicle_looks/vehicle_part.h"
 #include "vehicle_looks/vehicle_part_locator.h"
@@ -22,8 +21,12 @@ namespace {
 const char* const kColor = "_Color";
 const char* const kDirtyTexture = "_DirtyTexture";
 
+IServicedVehicle* Serviced(const VfxBase& effect) {
+    return dynamic_cast<IServicedVehicle*>(effect.GetVehicle());
+}
+
 VehiclePartLocator* Locator(const VfxBase& effect) {
-    parking::Vehicle* vehicle = effect.GetVehicle();
+    IServicedVehicle* vehicle = Serviced(effect);
     return vehicle != nullptr ? vehicle->PartLocator() : nullptr;
 }
 
@@ -34,7 +37,7 @@ platform::GameObject* PartObject(const VfxBase& effect, CarPart part) {
 
 template <class T>
 T* OnModel(const VfxBase& effect) {
-    parking::Vehicle* vehicle = effect.GetVehicle();
+    IServicedVehicle* vehicle = Serviced(effect);
     platform::GameObject* model = vehicle != nullptr ? vehicle->VehicleModel() : nullptr;
     return model != nullptr ? model->GetComponent<T>() : nullptr;
 }
@@ -168,7 +171,7 @@ void PaintVfx::InitVfx() {
 }
 
 void PaintVfx::BeginVfx(float) {
-    parking::Vehicle* vehicle = GetVehicle();
+    IServicedVehicle* vehicle = Serviced(*this);
     CarPartController* parts = _partController.Get();
     const VehicleConfig* config = vehicle != nullptr ? vehicle->VehicleConfig() : nullptr;
     if (config == nullptr || parts == nullptr) {
@@ -274,8 +277,8 @@ void EngineFixVfx::InitVfx() {
     const glm::vec3 at = _hood ? _hood->GetLocalPosition() : glm::vec3(0.0f, 0.8f, 0.8f);
     DestroyOne(GetScene(), _particle);
     _particle = CreateEffect(GetGameObject(), BrokenEngineParticle, at);
-    if (auto* animation = OnModel<parking::VehicleAnimationController>(*this)) {
-        animation->SetEngineBroken(true);
+    if (IServicedVehicle* vehicle = Serviced(*this)) {
+        vehicle->ShowEngineBroken(true);
     }
 }
 
@@ -314,9 +317,8 @@ void EngineFixVfx::CompleteVfx() {
                                  [this]() {
                                      DestroyOne(GetScene(), _particle);
                                      TurnHood(glm::vec3(0.0f));
-                                     if (auto* animation =
-                                             OnModel<parking::VehicleAnimationController>(*this)) {
-                                         animation->SetEngineBroken(false);
+                                     if (IServicedVehicle* vehicle = Serviced(*this)) {
+                                         vehicle->ShowEngineBroken(false);
                                      }
                                  })
                     .SetLink(Life());
@@ -333,8 +335,8 @@ void TireFixVfx::InitVfx() {
         _defaultWheels = part->m_meshFilterList.front();
         part->m_meshFilterList.front() = m_badWheel;
     }
-    if (auto* animation = OnModel<parking::VehicleAnimationController>(*this)) {
-        animation->SetTireBroken(true);
+    if (IServicedVehicle* vehicle = Serviced(*this)) {
+        vehicle->ShowTireBroken(true);
     }
 }
 
@@ -356,9 +358,8 @@ void TireFixVfx::CompleteVfx() {
                      .DelayedCall(m_dustSeconds,
                                   [this]() {
                                       DestroyAll(GetScene(), _dust);
-                                      if (auto* animation =
-                                              OnModel<parking::VehicleAnimationController>(*this)) {
-                                          animation->SetTireBroken(false);
+                                      if (IServicedVehicle* vehicle = Serviced(*this)) {
+                                          vehicle->ShowTireBroken(false);
                                       }
                                   })
                      .SetUpdate(true)
@@ -419,14 +420,14 @@ void ExhaustVfx::InitVfx() {
         turn = glm::inverse(GetGameObject().GetRotation()) * exhaust->GetRotation();
     }
     _particle = CreateEffect(GetGameObject(), m_badExhaustParticle, at, turn);
-    if (auto* controller = OnModel<parking::VehicleExhaustController>(*this)) {
-        controller->SetExhaustParticleActive(false);
+    if (IServicedVehicle* vehicle = Serviced(*this)) {
+        vehicle->ShowExhaustSmoke(false);
     }
 }
 
 void ExhaustVfx::CompleteVfx() {
-    if (auto* controller = OnModel<parking::VehicleExhaustController>(*this)) {
-        controller->SetExhaustParticleActive(true);
+    if (IServicedVehicle* vehicle = Serviced(*this)) {
+        vehicle->ShowExhaustSmoke(true);
     }
     DestroyOne(GetScene(), _particle);
 }

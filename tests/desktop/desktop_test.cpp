@@ -11,9 +11,10 @@
 
 #include "camera/camera_controller.h"
 #include "camera/camera_rig.h"
+#include "game/lot_presenter.h"
+#include "game/vehicle_templates.h"
 #include "gameplay/run_asset_data.h"
 #include "parking/vehicle.h"
-#include "parking/vehicle_templates.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/render_components.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
-#include "presentation/lot_presenter.h"
 #include "support/temp_dir.h"
 #include "traffic/traffic_manager.h"
 #include "ui/interface_components.h"
@@ -241,15 +241,15 @@ TEST_F(DesktopTest, AWashTakesTheGrimeOffTheCarsPixels) {
         ->AddComponent<platform::ui::UiSystem>()
         ->SetScreen({kWidth, kHeight});
     platform::GameObject* rig = camera::BuildGameCamera(scene);
-    presentation::AttachPresentation(scene, renderer);
-    ASSERT_TRUE(parking::RegisterVehicleTemplates(scene, resources));
+    game::AttachPresentation(scene, renderer);
+    ASSERT_TRUE(game::RegisterVehicleTemplates(scene, resources));
     platform::GameObject* run = scene.CreateObject("run");
     run->AddComponent<traffic::TrafficManager>();
     scene.RunFrame(1.0f / 60.0f);
     rig->GetComponent<camera::CameraController>()->Init({-2.0f, 34.0f}, 6.0f);
-    auto configs = vehicle_looks::LoadVehicleConfigs(resources, parking::kVehicleLookFile, error);
+    auto configs = vehicle_looks::LoadVehicleConfigs(resources, game::kVehicleLookFile, error);
     ASSERT_TRUE(configs) << error;
-    platform::GameObject* car = scene.Instantiate(parking::kVehicleTemplate, run, {0, 0, 16});
+    platform::GameObject* car = scene.Instantiate(game::kVehicleTemplate, run, {0, 0, 16});
     car->GetComponent<parking::Vehicle>()->Init(configs->front());
     scene.RunFrame(1.0f / 60.0f);
     car->GetComponent<parking::VehicleVfxController>()->InitVfx(RequestType::Washing);

@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "game/vehicle_templates.h"
 #include "parking/vehicle.h"
 #include "parking/vehicle_animation_controller.h"
-#include "parking/vehicle_templates.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/animation.h"
 #include "platform/log.h"
@@ -37,17 +37,16 @@ protected:
 
     ServiceEffectsTest() {
         world.scene.Services().Set<platform::Renderer>(&renderer);
-        EXPECT_TRUE(parking::RegisterVehicleTemplates(world.scene, Data()));
+        EXPECT_TRUE(game::RegisterVehicleTemplates(world.scene, Data()));
         std::string error;
-        auto loaded = LoadVehicleConfigs(Data(), parking::kVehicleLookFile, error);
+        auto loaded = LoadVehicleConfigs(Data(), game::kVehicleLookFile, error);
         EXPECT_TRUE(loaded) << error;
         configs = std::move(*loaded);
     }
 
     /* A vehicle of `kind` with the effect of `service` put on it as its request starts. */
     parking::Vehicle* Client(RequestType service, ClientType kind = ClientType::Car) {
-        platform::GameObject* object =
-            world.scene.Instantiate(parking::kVehicleTemplate, world.run);
+        platform::GameObject* object = world.scene.Instantiate(game::kVehicleTemplate, world.run);
         auto* vehicle = object->GetComponent<parking::Vehicle>();
         for (const VehicleConfig& config : configs) {
             if (config.ClientType() == kind) {

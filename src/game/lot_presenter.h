@@ -15,7 +15,7 @@ namespace carlot::gameplay {
 class Run;
 }
 
-namespace carlot::presentation {
+namespace carlot::game {
 
 /* Dresses the lot being played for the renderer: its scenery (rebuilt when the run changes or a
    station unlocks) and the moving parts of the stations (the car wash's brushes turn while a car
@@ -46,4 +46,4 @@ private:
    reloaded scene is dressed again. */
 void AttachPresentation(platform::Scene& scene, platform::Renderer& renderer);
 
-}  // namespace carlot::presentation
+}  // namespace carlot::game

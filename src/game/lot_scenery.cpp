@@ -1,4 +1,4 @@
-#include "presentation/lot_scenery.h"
+#include "game/lot_scenery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/random.h"
 #include "platform/render/model_library.h"
 
-namespace carlot::presentation {
+namespace carlot::game {
 
 namespace {
 
@@ -376,4 +376,4 @@ void PaintStationPads(MeshData& out, const parking::LotLayout& layout,
     }
 }
 
-}  // namespace carlot::presentation
+}  // namespace carlot::game

@@ -13,7 +13,7 @@ namespace carlot::platform {
 class ModelLibrary;
 }
 
-namespace carlot::presentation {
+namespace carlot::game {
 
 /* A stretch of road as the scenery paints it. */
 struct SceneryRoad {
@@ -54,4 +54,4 @@ void PaintStationPads(platform::MeshData& out, const parking::LotLayout& layout,
 /* A seed from a run id (the lot's props stay where they were between sessions). */
 uint32_t ScenerySeed(const std::string& runId);
 
-}  // namespace carlot::presentation
+}  // namespace carlot::game

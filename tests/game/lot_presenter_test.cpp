@@ -7,6 +7,9 @@
 #include "clientsystem/handler_factory.h"
 #include "economy/currency_manager.h"
 #include "foundation/idle_number.h"
+#include "game/autoplayer.h"
+#include "game/game_scene.h"
+#include "game/lot_presenter.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "parking/manufacturer.h"
@@ -15,14 +18,11 @@
 #include "platform/log.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
-#include "presentation/lot_presenter.h"
-#include "services/autoplayer.h"
-#include "services/game_scene.h"
 #include "vehicle_looks/vfx_base.h"
 
 /* The lot drawn by the renderer with the null backend: what a frame costs, and that drawing
    changes nothing in the game. */
-namespace carlot::presentation {
+namespace carlot::game {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -32,8 +32,8 @@ class Game {
 public:
     explicit Game(bool drawn, uint64_t seed = 3) : driver({seed, kFrame}) {
         platform::Log::SetStderr(false);
-        services::ResetProgramState();
-        services::InstallHeadlessServices(driver.GetScene(), {});
+        game::ResetProgramState();
+        game::InstallHeadlessServices(driver.GetScene(), {});
         if (drawn) {
             std::string error;
             EXPECT_TRUE(
@@ -41,7 +41,7 @@ public:
                 << error;
         }
         driver.Load([this, drawn](platform::Scene& scene) {
-            services::BuildGameScene(scene);
+            game::BuildGameScene(scene);
             if (drawn) {
                 AttachPresentation(scene, renderer);
             }
@@ -50,7 +50,7 @@ public:
         this->drawn = drawn;
     }
     ~Game() {
-        services::ResetProgramState();
+        game::ResetProgramState();
         platform::Log::SetStderr(true);
     }
 
@@ -61,7 +61,7 @@ public:
     }
     /* Plays `seconds` (or until `done`), the player acting each second and a frame drawn every
        `drawEvery`. */
-    void Play(double seconds, services::Autoplayer& player, int drawEvery = 6,
+    void Play(double seconds, game::Autoplayer& player, int drawEvery = 6,
               const std::function<bool()>& done = {}) {
         const double end = Scene().GetTime().unscaledTime + seconds;
         double next = Scene().GetTime().unscaledTime + 1.0;
@@ -80,7 +80,7 @@ public:
     void FillLot() {
         economy::CurrencyManager::TryInstance()->AddResource(foundation::IdleNumber(1.0, 12),
                                                              CurrencyType::Cash, SourceType::Lunar);
-        services::Autoplayer buyer(services::Policy::Greedy);
+        game::Autoplayer buyer(game::Policy::Greedy);
         gameplay::Run* run = Run();
         Play(60.0, buyer, 6, [run]() {
             for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
@@ -91,7 +91,7 @@ public:
             return true;
         });
         Run()->SetClientCapacity(30);
-        services::Autoplayer tapper(services::Policy::Idle);
+        game::Autoplayer tapper(game::Policy::Idle);
         Play(60.0, tapper);
     }
 
@@ -121,7 +121,7 @@ TEST(PresentationTest, AFullLotWithParticlesAndEveryStationStaysUnderAHundredDra
 
 TEST(PresentationTest, TheSimulatorDrawsNothingAndItsVehiclesCarryNoLooks) {
     Game game(false);
-    services::Autoplayer player(services::Policy::Greedy);
+    game::Autoplayer player(game::Policy::Greedy);
     game.Play(60.0, player);
     EXPECT_EQ(game.Scene().GetService<platform::Renderer>(), nullptr);
     EXPECT_FALSE(game.Scene().FindObjectsOfType<parking::Vehicle>().empty());
@@ -152,13 +152,13 @@ TEST(PresentationTest, DrawingTheLotChangesNothingInTheGame) {
     std::vector<float> drawn;
     {
         Game game(false, 5);
-        services::Autoplayer player(services::Policy::Greedy);
+        game::Autoplayer player(game::Policy::Greedy);
         game.Play(90.0, player);
         plain = GameState(game);
     }
     {
         Game game(true, 5);
-        services::Autoplayer player(services::Policy::Greedy);
+        game::Autoplayer player(game::Policy::Greedy);
         game.Play(90.0, player, 1);  // every frame drawn, effects and all
         drawn = GameState(game);
         EXPECT_GT(game.backend->Stats().frames, 5000);
@@ -169,7 +169,7 @@ TEST(PresentationTest, DrawingTheLotChangesNothingInTheGame) {
 
 TEST(PresentationTest, TheSceneryIsBuiltForEachRunAndAgainOnlyWhenAStationUnlocks) {
     Game game(true);
-    services::Autoplayer idle(services::Policy::Idle);
+    game::Autoplayer idle(game::Policy::Idle);
     game.Play(2.0, idle);
     auto* presenter = game.Scene().FindObjectOfType<LotPresenter>();
     ASSERT_NE(presenter, nullptr);
@@ -181,11 +181,11 @@ TEST(PresentationTest, TheSceneryIsBuiltForEachRunAndAgainOnlyWhenAStationUnlock
     EXPECT_EQ(presenter->SceneryBuilds(), 2);
     economy::CurrencyManager::TryInstance()->AddResource(foundation::IdleNumber(1.0, 3),
                                                          CurrencyType::Cash, SourceType::Lunar);
-    services::Autoplayer buyer(services::Policy::Greedy);
+    game::Autoplayer buyer(game::Policy::Greedy);
     game.Play(3.0, buyer);
     EXPECT_GE(presenter->SceneryBuilds(), 3);
     EXPECT_EQ(game.backend->StaticUploads(), presenter->SceneryBuilds());
 }
 
 }  // namespace
-}  // namespace carlot::presentation
+}  // namespace carlot::game

@@ -1,4 +1,4 @@
-#include "presentation/lot_presenter.h"
+#include "game/lot_presenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "clientsystem/handler.h"
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/handler_parent.h"
+#include "game/lot_scenery.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "parking/lot_layout.h"
@@ -16,11 +17,10 @@
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/resources.h"
-#include "presentation/lot_scenery.h"
 #include "traffic/traffic_manager.h"
 #include "traffic/way.h"
 
-namespace carlot::presentation {
+namespace carlot::game {
 
 namespace {
 
@@ -161,4 +161,4 @@ void AttachPresentation(platform::Scene& scene, platform::Renderer& renderer) {
     scene.CreateObject("LotPresenter")->AddComponent<LotPresenter>();
 }
 
-}  // namespace carlot::presentation
+}  // namespace carlot::game
