@@ -147,6 +147,7 @@ void LotPresenter::DrawStationParts(gameplay::Run& run, platform::Renderer& rend
 
 void AttachPresentation(platform::Scene& scene, platform::Renderer& renderer) {
     scene.Services().Set<platform::Renderer>(&renderer);
+    scene.SetPresentationAttached(true);
     platform::GameObject* sun = scene.CreateObject("Sun");
     // From the upper left behind the camera, so shadows fall to the lower right and away.
     sun->SetRotation(

@@ -241,7 +241,7 @@ bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Json& look
             [effects](platform::GameObject& root, const platform::Json& data) {
                 BuildVehicleModel(root, data);
                 // The effects are looks: only a scene that is drawn carries them.
-                if (effects && platform::IsPresentationAttached(root.GetScene())) {
+                if (effects && root.GetScene().IsPresentationAttached()) {
                     vehicle_looks::AddServiceEffects(root, *effects);
                 }
             },

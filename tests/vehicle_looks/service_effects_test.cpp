@@ -37,6 +37,7 @@ protected:
 
     ServiceEffectsTest() {
         world.scene.Services().Set<platform::Renderer>(&renderer);
+        world.scene.SetPresentationAttached(true);
         EXPECT_TRUE(game::RegisterVehicleTemplates(world.scene, Data()));
         std::string error;
         auto loaded = LoadVehicleConfigs(Data(), game::kVehicleLookFile, error);

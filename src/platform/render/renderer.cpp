@@ -68,10 +68,6 @@ float ShapeOf(const std::string& name) {
 
 }  // namespace
 
-bool IsPresentationAttached(const Scene& scene) {
-    return scene.GetService<Renderer>() != nullptr;
-}
-
 Renderer::Renderer(std::unique_ptr<IRenderBackend> backend) : _backend(std::move(backend)) {}
 Renderer::~Renderer() = default;
 

@@ -23,10 +23,6 @@ class Resources;
 class Camera;
 class ParticleEmitter;
 
-/* Whether the scene is drawn: a renderer is attached. Looks that cost time and change nothing in
-   the game (service effects, sway) are only set up in a drawn scene. */
-bool IsPresentationAttached(const Scene& scene);
-
 /* How a tagged object looks: the mesh drawn at it and its material. Objects whose tag names a
    look are drawn with it (the templates tag the lot's actors with the look they wear). */
 struct TagLook {
