@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the game on its embedded defaults.
+#   bash scripts/play.sh [options]          the desktop window when there is a display, else
+#                                           the browser version (as --web)
 #   bash scripts/play.sh --web [--port N]   the browser version, served on this machine's
-#                                           network (the default when there is no display)
+#                                           network
 #   bash scripts/play.sh --sim [options]    the headless simulator with the greedy autoplayer,
 #                                           printing its timeline (`--sim --help` lists options)
-# With a display and no choice it plays the simulator until the desktop window is built.
+# Options after it go to the program that runs (`--help` lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +16,9 @@ case "${1:-}" in
   --sim) mode=sim; shift ;;
 esac
 if [[ -z "$mode" ]]; then
-  if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && $# -eq 0 ]]; then
+  if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && "${CARLOT_DESKTOP:-1}" == "1" ]]; then
+    mode=desktop
+  elif [[ $# -eq 0 ]]; then
     mode=web
   else
     mode=sim
@@ -31,6 +35,11 @@ if [[ "$mode" == "web" ]]; then
 fi
 
 bash scripts/setup.sh
+if [[ "$mode" == "desktop" ]]; then
+  cmake --preset release -DCARLOT_DESKTOP=ON >/dev/null
+  cmake --build --preset release -j "$(nproc)" --target carlot
+  exec ./build/release/carlot "$@"
+fi
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target carlot-sim
 exec ./build/release/carlot-sim "$@"

@@ -6,8 +6,11 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
           nlohmann-json3-dev libglm-dev libstb-dev libsqlite3-dev clang-format)
-if [[ "${CARLOT_DESKTOP:-0}" == "1" ]]; then
-  packages+=(libsdl2-dev libgles-dev libopenal-dev)
+# The desktop window (SDL2, OpenGL ES through EGL, OpenAL) and, for its tests, a virtual screen
+# with Mesa's software GL. CARLOT_DESKTOP=0 sets up a headless-only machine.
+if [[ "${CARLOT_DESKTOP:-1}" == "1" ]]; then
+  packages+=(libsdl2-dev libgles-dev libegl-dev libopenal-dev xvfb xauth libgl1-mesa-dri
+             libegl-mesa0)
 fi
 
 # The browser version: Emscripten builds it, Debian's Chromium runs its tests. CARLOT_WEB=0

@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 jobs="$(nproc)"
-cmake --preset dev >/dev/null
+desktop=ON
+[[ "${CARLOT_DESKTOP:-1}" == "1" ]] || desktop=OFF
+cmake --preset dev -DCARLOT_DESKTOP="$desktop" >/dev/null
 cmake --build --preset dev -j "$jobs"
 bash scripts/format.sh --check
 # The browser version, built once, and its tests in headless Chromium (the whole suite only:
@@ -16,4 +18,8 @@ if [[ "${CARLOT_WEB:-1}" == "1" && $# -eq 0 ]]; then
 fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The desktop tests open windows: without a display they get a virtual one (Mesa's software GL).
+if [[ "$desktop" == "ON" && -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -j "$jobs" "$@"
+fi
 ctest --preset dev -j "$jobs" "$@"

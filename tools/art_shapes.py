@@ -37,9 +37,11 @@ def cyl(radius, height, at, slot, turn=None, top=None, segments=None, scale=None
     return s
 
 
-def capsule(radius, length, at, slot, turn=None, scale=None):
+def capsule(radius, length, at, slot, turn=None, scale=None, segments=None):
     s = {"shape": "capsule", "radius": round(radius, 4), "length": round(length, 4),
          "at": r3(at), "slot": slot}
+    if segments:
+        s["segments"] = segments
     if turn:
         s["turn"] = r3(turn)
     if scale:
@@ -58,7 +60,7 @@ def sphere(radius, at, slot, scale=None, segments=None):
 
 def torus(radius, tube, at, slot, turn=None):
     s = {"shape": "torus", "radius": round(radius, 4), "tube": round(tube, 4), "at": r3(at),
-         "slot": slot}
+         "slot": slot, "segments": 12}
     if turn:
         s["turn"] = r3(turn)
     return s

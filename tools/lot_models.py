@@ -4,8 +4,8 @@ stands, +z the way it faces (the worker waits about 3.4 m ahead), x to its right
 from art_shapes import box, wedge, cyl, capsule, sphere, torus, plane, part, model
 
 LOT_SLOTS = {
-    "grass": "#8bd161", "grass_dark": "#77c052", "asphalt": "#646b74", "asphalt_dark": "#575d66",
-    "concrete": "#dcd8cf", "pad": "#ece8de", "line_white": "#f7f7f2", "line_yellow": "#f7c94a",
+    "grass": "#7fc85a", "grass_dark": "#78c155", "asphalt": "#646b74", "asphalt_dark": "#575d66",
+    "concrete": "#d2cec5", "pad": "#d6d1c6", "line_white": "#f7f7f2", "line_yellow": "#f7c94a",
     "kerb": "#eeebe4", "kerb_red": "#e0503f", "hedge": "#4fae4b", "leaf": "#5fc052",
     "leaf_dark": "#43a046", "leaf_light": "#7fd35f", "trunk": "#8d5b36", "wood": "#c99158",
     "metal": "#aeb6bf", "metal_dark": "#6d7680", "red": "#e8473f", "blue": "#2f86e8",
@@ -17,6 +17,7 @@ LOT_SLOTS = {
     "window": "#a9def5", "overalls": "#3f7fd8", "shirt_white": "#f4f4f0", "vest_red": "#e24b43",
     "suit": "#30425e", "shirt_green": "#4cb86a", "gold_suit": "#e2b43c", "flower_red": "#ff6b6b",
     "flower_yellow": "#ffd84a", "water": "#7fd0f5", "foam_white": "#ffffff",
+    "locked": "#a3a9b0", "locked_border": "#7f868e",
 }
 
 # Colour of each station kind (pad border, header board).
@@ -39,14 +40,13 @@ def car_wash():
              box((1.6, 0.42, 0.08), (0, 2.45, -0.55), "sign_board", 0.04),
              box((0.5, 0.5, 0.5), (-1.45, 0.25, 1.4), "metal_dark", 0.06),
              cyl(0.05, 0.5, (-1.45, 0.75, 1.4), "hose")]
-    brush = lambda x: [cyl(0.3, 1.5, (x, 1.0, 0.3), "brush_blue", segments=14),
-                       torus(0.3, 0.05, (x, 0.55, 0.3), "white"),
-                       torus(0.3, 0.05, (x, 1.45, 0.3), "white"),
-                       cyl(0.04, 1.7, (x, 1.0, 0.3), "metal")]
+    brush = lambda x: [cyl(0.34, 1.1, (x, 0.75, 0.3), "brush_blue", segments=10),
+                       cyl(0.36, 0.12, (x, 0.75, 0.3), "white", segments=10),
+                       cyl(0.05, 1.5, (x, 0.9, 0.3), "metal", segments=6)]
     return model("car_wash", [
         part("frame", frame),
-        part("brush_left", brush(-0.98), (-0.98, 1.0, 0.3)),
-        part("brush_right", brush(0.98), (0.98, 1.0, 0.3)),
+        part("brush_left", brush(-1.0), (-1.0, 0.75, 0.3)),
+        part("brush_right", brush(1.0), (1.0, 0.75, 0.3)),
         part("brush_top", [cyl(0.22, 1.7, (0, 1.85, -0.3), "brush_red", turn=(0, 0, 90)),
                            cyl(0.04, 2.0, (0, 1.85, -0.3), "metal", turn=(0, 0, 90))],
              (0, 1.85, -0.3)),
@@ -247,12 +247,13 @@ def markers():
 
 
 def person(name, body, legs, head_slot="skin", hat=None, extras=()):
-    shapes = [capsule(0.09, 0.2, (x, 0.22, 0), legs) for x in (-0.12, 0.12)]
-    shapes += [capsule(0.27, 0.35, (0, 0.72, 0), body, scale=(1, 1, 0.85)),
-               capsule(0.08, 0.3, (-0.33, 0.78, 0), body, turn=(0, 0, -12)),
-               capsule(0.08, 0.3, (0.33, 0.78, 0), body, turn=(0, 0, 12)),
-               sphere(0.25, (0, 1.32, 0), head_slot),
-               sphere(0.035, (-0.08, 1.35, 0.22), "black"), sphere(0.035, (0.08, 1.35, 0.22), "black")]
+    shapes = [capsule(0.09, 0.2, (x, 0.22, 0), legs, segments=6) for x in (-0.12, 0.12)]
+    shapes += [capsule(0.27, 0.35, (0, 0.72, 0), body, scale=(1, 1, 0.85), segments=10),
+               capsule(0.08, 0.3, (-0.33, 0.78, 0), body, turn=(0, 0, -12), segments=6),
+               capsule(0.08, 0.3, (0.33, 0.78, 0), body, turn=(0, 0, 12), segments=6),
+               sphere(0.25, (0, 1.32, 0), head_slot, segments=10),
+               sphere(0.035, (-0.08, 1.35, 0.22), "black", segments=4),
+               sphere(0.035, (0.08, 1.35, 0.22), "black", segments=4)]
     shapes += list(extras)
     parts = [part("body", shapes)]
     if hat:
@@ -284,16 +285,16 @@ def people():
 def props():
     tree = model("tree_round", [part("base", [
         cyl(0.16, 1.2, (0, 0.6, 0), "trunk", top=0.12, segments=8),
-        sphere(0.95, (0, 1.75, 0), "leaf", segments=12),
-        sphere(0.6, (0.45, 1.45, 0.3), "leaf_light", segments=10),
-        sphere(0.55, (-0.4, 1.5, -0.3), "leaf_dark", segments=10)])])
+        sphere(0.95, (0, 1.75, 0), "leaf", segments=10),
+        sphere(0.6, (0.45, 1.45, 0.3), "leaf_light", segments=8),
+        sphere(0.55, (-0.4, 1.5, -0.3), "leaf_dark", segments=8)])])
     pine = model("tree_pine", [part("base", [
         cyl(0.14, 0.8, (0, 0.4, 0), "trunk", segments=8),
         cyl(0.95, 1.3, (0, 1.3, 0), "leaf_dark", top=0.0, segments=10),
         cyl(0.75, 1.1, (0, 2.0, 0), "leaf", top=0.0, segments=10)])])
     bush = model("bush", [part("base", [
-        sphere(0.55, (0, 0.35, 0), "hedge", segments=10),
-        sphere(0.4, (0.45, 0.3, 0.1), "leaf", segments=8)])])
+        sphere(0.55, (0, 0.35, 0), "hedge", segments=8),
+        sphere(0.4, (0.45, 0.3, 0.1), "leaf", segments=6)])])
     lamp = model("lamp_post", [part("base", [
         cyl(0.07, 3.2, (0, 1.6, 0), "metal_dark", segments=8),
         box((0.7, 0.08, 0.12), (0.3, 3.2, 0), "metal_dark", 0.03),
@@ -348,12 +349,14 @@ def headers():
     return out
 
 
+LOT_SLOTS.update({"station_" + kind: color for kind, color in STATION_COLORS.items()})
+
 STATION_MODELS = {
     "Washing": "car_wash_frame", "TireFix": "tire_bay", "EngineFix": "engine_shop",
     "Painting": "paint_booth", "Gas": "fuel_pump", "Spoiler": "spoiler_shop",
     "Polishing": "polish_station", "RimChange": "rim_rack", "Charging": "ev_charger",
     "ExhaustFix": "exhaust_bay", "Suspension": "suspension_lift_base", "Neon": "neon_studio",
-    "BodyKit": "bodykit_shop", "Park": "parking_bay",
+    "BodyKit": "bodykit_shop",
 }
 
 HEADERS = {"header_washing": "washing", "header_tire_fix": "tirefix",
@@ -379,7 +382,9 @@ LOOKS = (
      {"tag": "manager_hat", "mesh": "manager_hat"},
      {"tag": "client_human", "mesh": "driver_body"},
      {"tag": "investor", "mesh": "investor"},
-     {"tag": "tip_coin", "mesh": "tip_coin"}])
+     {"tag": "tip_coin", "mesh": "tip_coin"},
+     {"tag": "rim_sport", "mesh": "rim_sport"},
+     {"tag": "sponge", "mesh": "sponge"}])
 
 
 def lot_models():

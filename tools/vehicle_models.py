@@ -11,9 +11,8 @@ TYRE_RADIUS = 0.3
 def wheel(name, pivot, width=0.2, rim=0.17):
     x, y, z = pivot
     return part(name, [
-        cyl(TYRE_RADIUS, width, (x, y, z), "tyre", turn=(0, 0, 90), segments=18),
-        cyl(rim, width + 0.02, (x, y, z), "rim", turn=(0, 0, 90), segments=14),
-        cyl(0.06, width + 0.04, (x, y, z), "chrome", turn=(0, 0, 90), segments=8),
+        cyl(TYRE_RADIUS, width, (x, y, z), "tyre", turn=(0, 0, 90), segments=12),
+        cyl(rim, width + 0.02, (x, y, z), "rim", turn=(0, 0, 90), segments=8),
     ], pivot)
 
 

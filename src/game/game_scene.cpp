@@ -55,10 +55,16 @@ HeadlessServices InstallHeadlessServices(platform::Scene& scene,
 
     out.resources =
         registry.Own<platform::Resources>(std::make_unique<platform::Resources>(settings.dataRoot));
-    out.analytics =
-        registry.Own<platform::IAnalyticsService>(std::make_unique<platform::MemoryAnalytics>());
+    platform::IAnalyticsService* analytics = settings.analytics;
+    if (analytics != nullptr) {
+        registry.Set<platform::IAnalyticsService>(analytics);
+    } else {
+        out.analytics = registry.Own<platform::IAnalyticsService>(
+            std::make_unique<platform::MemoryAnalytics>());
+        analytics = out.analytics;
+    }
     registry.Own<platform::ISocialSdk>(
-        std::make_unique<platform::AnalyticsSocialSdk>(*out.analytics, &scene));
+        std::make_unique<platform::AnalyticsSocialSdk>(*analytics, &scene));
 
     out.clock = registry.Own<platform::IDeviceClock>(
         std::make_unique<platform::ManualClock>(settings.clockStart));

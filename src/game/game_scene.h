@@ -9,6 +9,7 @@
 namespace carlot::platform {
 class Scene;
 class IPreferenceStore;
+class IAnalyticsService;
 class MemoryAnalytics;
 class NullAudioDevice;
 class NullHapticsService;
@@ -26,6 +27,8 @@ struct HeadlessServiceSettings {
     std::string dataRoot;
     /* The preference store; null: a store in memory owned by the scene. */
     platform::IPreferenceStore* store = nullptr;
+    /* Where analytics events go; null: kept in memory, owned by the scene. */
+    platform::IAnalyticsService* analytics = nullptr;
     /* The device clock's start; it then follows the frames. */
     platform::LocalDateTime clockStart{2026, 6, 1, 12, 0, 0, 0};
     /* The test advert network: by default every advert is filled and watched to the end. */
@@ -38,6 +41,7 @@ struct HeadlessServiceSettings {
 struct HeadlessServices {
     platform::IPreferenceStore* store = nullptr;
     platform::Resources* resources = nullptr;
+    /* Null when the settings gave an analytics service of their own. */
     platform::MemoryAnalytics* analytics = nullptr;
     platform::ManualClock* clock = nullptr;
     platform::TestAdNetwork* ads = nullptr;

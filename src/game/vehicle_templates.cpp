@@ -12,10 +12,12 @@
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/render/renderer.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "vehicle_looks/car_part.h"
 #include "vehicle_looks/car_part_controller.h"
+#include "vehicle_looks/service_effect_data.h"
 #include "vehicle_looks/vehicle_part.h"
 #include "vehicle_looks/vehicle_part_locator.h"
 #include "vehicle_looks/vehicle_wheel_controller.h"
@@ -85,13 +87,19 @@ void BuildVehicle(platform::GameObject& root, const platform::Json& data) {
 void BuildVehicleModel(platform::GameObject& root, const platform::Json& data) {
     root.SetTag(data.value("name", std::string("vehicle_model")));
     auto* locator = root.AddComponent<vehicle_looks::VehiclePartLocator>();
+    // The body holds every part but the wheels, so it can sway and bounce on its wheels.
+    platform::GameObject* body = Child(root, "body", glm::vec3(0.0f));
     for (const auto& entry : data.value("parts", platform::Json::array())) {
         vehicle_looks::CarPart part{};
         if (!vehicle_looks::ParseEnum(entry.value("part", std::string()), part)) {
             continue;  // ValidateVehicleLooks reports these before anything is registered
         }
+        const bool wheel =
+            part == vehicle_looks::CarPart::WheelFR || part == vehicle_looks::CarPart::WheelFL ||
+            part == vehicle_looks::CarPart::WheelRR || part == vehicle_looks::CarPart::WheelRL;
         platform::GameObject* object =
-            Child(root, std::string(vehicle_looks::EnumName(part)), Vec3(entry, "position", {}));
+            Child(wheel ? root : *body, std::string(vehicle_looks::EnumName(part)),
+                  Vec3(entry, "position", {}));
         object->AddComponent<vehicle_looks::VehiclePart>(
             part, static_cast<size_t>(entry.value("meshSlots", 1)));
         object->SetActive(entry.value("active", true));
@@ -218,7 +226,8 @@ std::string ValidateVehicleLooks(const platform::Json& looks, const std::string&
 }
 
 bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Json& looks,
-                              const std::string& source) {
+                              const std::string& source,
+                              std::shared_ptr<const vehicle_looks::ServiceEffectData> effects) {
     std::string problem = ValidateVehicleLooks(looks, source);
     if (!problem.empty()) {
         platform::Log::Error(problem);
@@ -227,7 +236,16 @@ bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Json& look
     scene.Templates().Register(kVehicleTemplate, BuildVehicle,
                                looks.value("vehicle", platform::Json::object()));
     for (const auto& model : looks.at("models")) {
-        scene.Templates().Register(model.at("name").get<std::string>(), BuildVehicleModel, model);
+        scene.Templates().Register(
+            model.at("name").get<std::string>(),
+            [effects](platform::GameObject& root, const platform::Json& data) {
+                BuildVehicleModel(root, data);
+                // The effects are looks: only a scene that is drawn carries them.
+                if (effects && root.GetScene().IsPresentationAttached()) {
+                    vehicle_looks::AddServiceEffects(root, *effects);
+                }
+            },
+            model);
     }
     // The passing traffic makes its cars from the vehicle template.
     if (scene.GetService<traffic::IPassingCars>() == nullptr) {
@@ -245,7 +263,12 @@ bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Resources&
         platform::Log::Error(error.empty() ? name + ": no such data resource" : error);
         return false;
     }
-    return RegisterVehicleTemplates(scene, *looks, name);
+    auto effects = std::make_shared<vehicle_looks::ServiceEffectData>();
+    if (!vehicle_looks::LoadServiceEffectData(resources, *effects, error)) {
+        platform::Log::Error(error + "; vehicles show no service effects.");
+        effects.reset();
+    }
+    return RegisterVehicleTemplates(scene, *looks, name, std::move(effects));
 }
 
 }  // namespace carlot::game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/json.h"
@@ -9,6 +10,10 @@ class GameObject;
 class Scene;
 class Resources;
 }  // namespace carlot::platform
+
+namespace carlot::vehicle_looks {
+struct ServiceEffectData;
+}
 
 namespace carlot::game {
 
@@ -42,10 +47,12 @@ std::string ValidateVehicleLooks(const platform::Json& looks, const std::string&
 
 /* Registers the vehicle template (kVehicleTemplate) and every model template of a look file,
    and the passing traffic's car maker unless the scene has one; on a bad file logs the
-   problem, registers nothing and returns false. */
+   problem, registers nothing and returns false. Models built in a scene that is drawn also get
+   the service `effects` (none: no effects). */
 bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Json& looks,
-                              const std::string& source);
-/* The same for the look file shipped in the data folder. */
+                              const std::string& source,
+                              std::shared_ptr<const vehicle_looks::ServiceEffectData> effects = {});
+/* The same for the look file shipped in the data folder, with its service effects. */
 bool RegisterVehicleTemplates(platform::Scene& scene, const platform::Resources& resources,
                               const std::string& name = kVehicleLookFile);
 

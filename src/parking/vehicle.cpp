@@ -7,6 +7,8 @@
 #include <glm/geometric.hpp>
 
 #include "gameplay/gameplay_manager.h"
+#include "parking/vehicle_animation_controller.h"
+#include "parking/vehicle_exhaust_controller.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -189,6 +191,27 @@ float Vehicle::Speed() const {
 glm::vec3 Vehicle::BubblePosition() const {
     platform::GameObject* anchor = _bubblePosition.Get();
     return anchor != nullptr ? anchor->GetPosition() : GetGameObject().GetPosition();
+}
+
+void Vehicle::ShowEngineBroken(bool broken) {
+    platform::GameObject* model = _vehicleModel.Get();
+    if (auto* animation = model ? model->GetComponent<VehicleAnimationController>() : nullptr) {
+        animation->SetEngineBroken(broken);
+    }
+}
+
+void Vehicle::ShowTireBroken(bool broken) {
+    platform::GameObject* model = _vehicleModel.Get();
+    if (auto* animation = model ? model->GetComponent<VehicleAnimationController>() : nullptr) {
+        animation->SetTireBroken(broken);
+    }
+}
+
+void Vehicle::ShowExhaustSmoke(bool on) {
+    platform::GameObject* model = _vehicleModel.Get();
+    if (auto* exhaust = model ? model->GetComponent<VehicleExhaustController>() : nullptr) {
+        exhaust->SetExhaustParticleActive(on);
+    }
 }
 
 ClientType Vehicle::GetClientType() const {

@@ -13,6 +13,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "traffic/road_user.h"
+#include "vehicle_looks/serviced_vehicle.h"
 
 namespace carlot::gameplay {
 class GameplayManager;
@@ -24,11 +25,6 @@ namespace carlot::traffic {
 class Route;
 class WayPiece;
 }  // namespace carlot::traffic
-namespace carlot::vehicle_looks {
-class VehicleConfig;
-class VehiclePartLocator;
-}  // namespace carlot::vehicle_looks
-
 namespace carlot::parking {
 
 class VehicleVfxController;
@@ -41,7 +37,9 @@ using StateDelegate = std::function<void(CarState, CarState)>;
    traffic check says, and at the end stops in a given state and calls back. State changes
    asked for by others (CacheState, the route's end) become visible, with their events, at the
    next fixed step. */
-class Vehicle : public traffic::RoadUser, public clientsystem::IWorldObject {
+class Vehicle : public traffic::RoadUser,
+                public clientsystem::IWorldObject,
+                public vehicle_looks::IServicedVehicle {
 public:
     /* The speed vehicles drive at when the game gives none (the record's default). */
     static constexpr float kDefaultSpeed = 5.0f;
@@ -86,10 +84,16 @@ public:
     traffic::Route* Route() const override { return _route.get(); }
     int RouteIndex() const { return routeIndex; }
     bool IsLocked() const { return _lock; }
-    vehicle_looks::VehiclePartLocator* PartLocator() const { return _partLocator.Get(); }
+    vehicle_looks::VehiclePartLocator* PartLocator() const override { return _partLocator.Get(); }
     parking::VehicleVfxController* VehicleVfxController() const { return _vfxController.Get(); }
-    const vehicle_looks::VehicleConfig* VehicleConfig() const { return _vehicleConfig.get(); }
-    platform::GameObject* VehicleModel() const { return _vehicleModel.Get(); }
+    const vehicle_looks::VehicleConfig* VehicleConfig() const override {
+        return _vehicleConfig.get();
+    }
+    platform::GameObject* VehicleModel() const override { return _vehicleModel.Get(); }
+    /* The faults a service effect shows on the model's animation and exhaust. */
+    void ShowEngineBroken(bool broken) override;
+    void ShowTireBroken(bool broken) override;
+    void ShowExhaustSmoke(bool on) override;
     /* The vehicle kind of the config (Car without one). */
     ClientType GetClientType() const;
     /* Whether the vehicle's footprint is cut out of the walkable surface now. */

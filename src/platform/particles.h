@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include <glm/vec4.hpp>
 
 #include "platform/scene.h"
 
@@ -22,6 +25,9 @@ public:
 
     /* Starts playing at creation (the effect's "play on awake"). */
     bool playOnAwake = false;
+
+    /* The colour new particles start with instead of their look's (a paint spray's shade). */
+    std::optional<glm::vec4> startColor;
 
     /* How many times Play was called. */
     int64_t BurstCount() const { return _bursts; }

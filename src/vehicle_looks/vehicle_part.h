@@ -2,14 +2,16 @@
 
 #include <vector>
 
+#include "platform/render/render_components.h"
 #include "platform/scene.h"
 #include "vehicle_looks/car_part.h"
 #include "vehicle_looks/vehicle_config.h"
 
 namespace carlot::vehicle_looks {
 
-/* One named part of a vehicle model; its mesh slots show the meshes of the current paint. */
-class VehiclePart : public platform::Component {
+/* One named part of a vehicle model; its mesh slots show the meshes of the current paint (the
+   part's mesh renderer draws them). */
+class VehiclePart : public platform::Component, public platform::IMeshSource {
 public:
     VehiclePart() = default;
     VehiclePart(CarPart part, size_t meshSlots) : m_carPart(part), m_meshFilterList(meshSlots) {}
@@ -19,6 +21,7 @@ public:
     void SetColor(VehicleColor color);
     void Enable() { GetGameObject().SetActive(true); }
     void Disable() { GetGameObject().SetActive(false); }
+    const std::vector<std::string>& MeshNames() const override { return m_meshFilterList; }
 
     CarPart m_carPart = CarPart::Car;
     /* The part's mesh slots: the mesh each one shows (the renderer draws these). */

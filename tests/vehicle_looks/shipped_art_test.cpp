@@ -73,11 +73,13 @@ TEST(ShippedArtTest, VehiclePartsTurnAboutThePlacesTheirObjectsHave) {
 
 TEST(ShippedArtTest, EveryStationKindAndHeaderHasALook) {
     ShippedArt art;
+    // Parking places are painted with the lot's ground.
+    EXPECT_TRUE(art.renderer.Models().Has("parking_bay"));
     for (RequestType type :
-         {RequestType::Park, RequestType::Washing, RequestType::TireFix, RequestType::EngineFix,
-          RequestType::Painting, RequestType::Gas, RequestType::Spoiler, RequestType::Polishing,
-          RequestType::RimChange, RequestType::Charging, RequestType::ExhaustFix,
-          RequestType::Suspension, RequestType::Neon, RequestType::BodyKit}) {
+         {RequestType::Washing, RequestType::TireFix, RequestType::EngineFix, RequestType::Painting,
+          RequestType::Gas, RequestType::Spoiler, RequestType::Polishing, RequestType::RimChange,
+          RequestType::Charging, RequestType::ExhaustFix, RequestType::Suspension,
+          RequestType::Neon, RequestType::BodyKit}) {
         EXPECT_NE(art.renderer.FindTagLook("station_" + std::string(EnumName(type))), nullptr)
             << EnumName(type);
     }

@@ -373,7 +373,8 @@ void ModelLibrary::Build(MeshId id) const {
                     break;
                 case ShapeKind::Torus:
                     builder.Torus(shape.radius, shape.tube, m, color,
-                                  shape.segments > 0 ? shape.segments : 16, 8);
+                                  shape.segments > 0 ? shape.segments : 16,
+                                  shape.segments > 0 ? std::max(4, shape.segments / 2) : 8);
                     break;
                 case ShapeKind::Plane:
                     builder.Plane(shape.size.x, shape.size.z, m, color);

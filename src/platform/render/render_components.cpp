@@ -47,6 +47,11 @@ const std::vector<MeshId>& MeshRenderer::ResolvedMeshes(const ModelLibrary& libr
     return _resolved;
 }
 
+glm::mat4 DrawPose::Matrix() const {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
+           glm::scale(glm::mat4(1.0f), scale);
+}
+
 float Camera::Aspect() const {
     const glm::vec2 pixels = PixelSize();
     return pixels.x / pixels.y;

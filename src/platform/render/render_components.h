@@ -81,6 +81,18 @@ public:
     bool additive = true;
 };
 
+/* A pose drawn on top of its object's own transform (a body swaying on its wheels): the
+   renderer places the object and everything below it at local transform x this pose, while the
+   game's transforms stay where the game put them. */
+class DrawPose final : public Component {
+public:
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+
+    glm::mat4 Matrix() const;
+};
+
 /* A camera that draws the scene: orthographic (the game's) or perspective, looking along its
    object's forward axis with its up axis up. Screen points are pixels with the origin at the
    bottom left of the screen the scene's interface is laid out on (1080 x 1920 without one). */

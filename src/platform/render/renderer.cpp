@@ -209,26 +209,84 @@ const ParticleLook* Renderer::FindParticleLook(const std::string& tag) const {
     return it == _particleLooks.end() ? nullptr : &it->second;
 }
 
-void Renderer::SetScenery(const MeshData& mesh) {
-    _sceneryVertices.clear();
-    _sceneryIndices = mesh.indices;
-    _sceneryVertices.reserve(mesh.vertices.size());
+namespace {
+constexpr float kBand = 6.0f;
+constexpr int kBands = 64;
+}  // namespace
+
+void Renderer::AddBands(const MeshData& mesh, SceneryBands& out) {
+    const auto base = static_cast<uint32_t>(_sceneryVertices.size());
     for (const Vertex& v : mesh.vertices) {
-        LitVertex out;
-        out.position = v.position;
-        out.normal[0] = PackNormal(v.normal.x);
-        out.normal[1] = PackNormal(v.normal.y);
-        out.normal[2] = PackNormal(v.normal.z);
-        out.color = v.color;
-        _sceneryVertices.push_back(out);
+        LitVertex lit;
+        lit.position = v.position;
+        lit.normal[0] = PackNormal(v.normal.x);
+        lit.normal[1] = PackNormal(v.normal.y);
+        lit.normal[2] = PackNormal(v.normal.z);
+        lit.color = v.color;
+        _sceneryVertices.push_back(lit);
     }
+    // Each triangle goes to the band of its centre; bands are kBand metres of z.
+    std::vector<std::vector<uint32_t>> bands(kBands);
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const float z = (mesh.vertices[mesh.indices[i]].position.z +
+                         mesh.vertices[mesh.indices[i + 1]].position.z +
+                         mesh.vertices[mesh.indices[i + 2]].position.z) /
+                        3.0f;
+        const int band =
+            std::clamp(static_cast<int>(std::floor((z - _bandOrigin) / kBand)), 0, kBands - 1);
+        for (int k = 0; k < 3; ++k) {
+            bands[static_cast<size_t>(band)].push_back(base +
+                                                       mesh.indices[i + static_cast<size_t>(k)]);
+        }
+    }
+    out.first = static_cast<uint32_t>(_sceneryIndices.size());
+    out.bandStarts.clear();
+    for (const auto& band : bands) {
+        out.bandStarts.push_back(static_cast<uint32_t>(_sceneryIndices.size()));
+        // Last laid first: the top layers then hide what lies under them before it is shaded.
+        for (size_t t = band.size(); t >= 3; t -= 3) {
+            _sceneryIndices.insert(_sceneryIndices.end(),
+                                   band.begin() + static_cast<std::ptrdiff_t>(t - 3),
+                                   band.begin() + static_cast<std::ptrdiff_t>(t));
+        }
+    }
+    out.bandStarts.push_back(static_cast<uint32_t>(_sceneryIndices.size()));
+}
+
+std::pair<uint32_t, uint32_t> Renderer::BandRange(const SceneryBands& part, float zMin, float zMax,
+                                                  float origin) {
+    if (part.bandStarts.size() < 2) {
+        return {0, 0};
+    }
+    const int last = static_cast<int>(part.bandStarts.size()) - 2;
+    const int a = std::clamp(static_cast<int>(std::floor((zMin - origin) / kBand)), 0, last);
+    const int b = std::clamp(static_cast<int>(std::floor((zMax - origin) / kBand)), 0, last);
+    const uint32_t first = part.bandStarts[static_cast<size_t>(a)];
+    return {first, part.bandStarts[static_cast<size_t>(b) + 1] - first};
+}
+
+void Renderer::SetScenery(const MeshData& ground, const MeshData& casters) {
+    _sceneryVertices.clear();
+    _sceneryIndices.clear();
+    glm::vec3 lo(0.0f);
+    glm::vec3 hi(0.0f);
+    ground.Bounds(lo, hi);
+    _bandOrigin = lo.z;
+    AddBands(ground, _groundBands);
+    AddBands(casters, _casterBands);
     ++_sceneryRevision;
 }
 
 void Renderer::ClearScenery() {
     _sceneryVertices.clear();
     _sceneryIndices.clear();
+    _groundBands = SceneryBands{};
+    _casterBands = SceneryBands{};
     ++_sceneryRevision;
+}
+
+void Renderer::AddDrawSource(IDrawSource* source, LifeToken owner) {
+    _sources.push_back(Source{source, std::move(owner)});
 }
 
 void Renderer::DrawMesh(MeshId mesh, const glm::mat4& world, const Material* material,
@@ -247,7 +305,12 @@ void Renderer::Collect(GameObject& object, const glm::mat4& parent, Scene& scene
     if (!object.IsActiveSelf() || object.IsDestroyed()) {
         return;
     }
-    const glm::mat4 world = parent * LocalMatrix(object);
+    glm::mat4 world = parent * LocalMatrix(object);
+    for (const auto& owned : object.Components()) {
+        if (typeid(*owned) == typeid(DrawPose) && owned->IsEnabled()) {
+            world = world * static_cast<const DrawPose*>(owned.get())->Matrix();
+        }
+    }
     for (const auto& owned : object.Components()) {
         Component* component = owned.get();
         if (!component->IsEnabled() || component->IsDestroyed()) {
@@ -330,6 +393,7 @@ void Renderer::Emit(const ParticleEmitter& emitter, const ParticleLook& look,
                      look.speed * _cosmetic.Range(0.7f, 1.0f);
         p.age = _cosmetic.Range(0.0f, 0.1f) * look.lifetime;
         p.look = &look;
+        p.color = emitter.startColor;
         _particles.push_back(p);
     }
 }
@@ -416,25 +480,33 @@ void Renderer::BuildLit(const Camera* camera) {
         AppendLit(*item, _frame.litVertices, _frame.litIndices);
     }
     const auto litIndices = static_cast<uint32_t>(_frame.litIndices.size());
-    const auto sceneryIndices = static_cast<uint32_t>(_sceneryIndices.size());
+    // The bands of scenery the camera sees; casters a little further, for their shadows.
+    const auto ground = BandRange(_groundBands, _viewZ.x, _viewZ.y, _bandOrigin);
+    const auto props =
+        BandRange(_casterBands, _viewZ.x - kShadowMargin, _viewZ.y + kShadowMargin, _bandOrigin);
 
     if (_shadows) {
-        if (sceneryIndices > 0) {
+        if (props.second > 0) {
             _frame.calls.push_back(DrawCall{RenderPass::Shadow, Geometry::StaticLit,
-                                            BlendMode::Opaque, 0, sceneryIndices});
+                                            BlendMode::Opaque, props.first, props.second});
         }
         if (casterIndices > 0) {
             _frame.calls.push_back(DrawCall{RenderPass::Shadow, Geometry::DynamicLit,
                                             BlendMode::Opaque, 0, casterIndices});
         }
     }
-    if (sceneryIndices > 0) {
-        _frame.calls.push_back(DrawCall{RenderPass::Opaque, Geometry::StaticLit, BlendMode::Opaque,
-                                        0, sceneryIndices});
-    }
+    // Near things first: what they cover of the ground is never shaded.
     if (litIndices > 0) {
         _frame.calls.push_back(
             DrawCall{RenderPass::Opaque, Geometry::DynamicLit, BlendMode::Opaque, 0, litIndices});
+    }
+    if (props.second > 0) {
+        _frame.calls.push_back(DrawCall{RenderPass::Opaque, Geometry::StaticLit, BlendMode::Opaque,
+                                        props.first, props.second});
+    }
+    if (ground.second > 0) {
+        _frame.calls.push_back(DrawCall{RenderPass::Opaque, Geometry::StaticLit, BlendMode::Opaque,
+                                        ground.first, ground.second});
     }
 }
 
@@ -463,7 +535,10 @@ void Renderer::BuildBlended(const Camera* camera) {
             }
             const float t = std::clamp(p.age / p.look->lifetime, 0.0f, 1.0f);
             const float size = (p.look->size + (p.look->endSize - p.look->size) * t) * 0.5f;
-            const glm::vec4 color = p.look->color + (p.look->endColor - p.look->color) * t;
+            const glm::vec4 start = p.color ? *p.color : p.look->color;
+            const glm::vec4 end =
+                p.color ? glm::vec4(glm::vec3(*p.color), p.look->endColor.w) : p.look->endColor;
+            const glm::vec4 color = start + (end - start) * t;
             if (p.look->shape == 4.0f) {
                 // Sparks stretch along their flight.
                 const glm::vec3 along = glm::length(p.velocity) > 1e-4f
@@ -536,6 +611,14 @@ void Renderer::FitShadow(const Camera* camera) {
     if (points.empty()) {
         points = {glm::vec3(-20, 0, -20), glm::vec3(20, 4, 40)};
     }
+    _viewZ = glm::vec2(1e9f, -1e9f);
+    for (const glm::vec3& p : points) {
+        _viewZ.x = std::min(_viewZ.x, p.z - 1.0f);
+        _viewZ.y = std::max(_viewZ.y, p.z + 1.0f);
+    }
+    if (camera == nullptr) {
+        _viewZ = glm::vec2(-1e9f, 1e9f);
+    }
     glm::vec3 centre(0.0f);
     for (const glm::vec3& p : points) {
         centre += p;
@@ -563,6 +646,12 @@ void Renderer::RenderFrame(Scene& scene, float deltaTime) {
     _frameDelta = std::max(0.0f, deltaTime);
     _camera = nullptr;
     _frame.Clear();
+    _items.clear();
+    _quads.clear();
+    std::erase_if(_sources, [](const Source& s) { return s.owner.expired(); });
+    for (const Source& source : _sources) {
+        source.source->Draw(*this, _frameDelta);
+    }
     for (GameObject* object : scene.Objects()) {
         if (object->GetParent() == nullptr) {
             Collect(*object, glm::mat4(1.0f), scene);
@@ -594,9 +683,7 @@ void Renderer::RenderFrame(Scene& scene, float deltaTime) {
     _frame.staticVertices = &_sceneryVertices;
     _frame.staticIndices = &_sceneryIndices;
     _frame.staticRevision = _sceneryRevision;
-    if (_shadows) {
-        FitShadow(camera);
-    }
+    FitShadow(camera);
     BuildLit(camera);
     BuildBlended(camera);
     BuildInterface(scene);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,14 @@ struct ParticleLook {
     bool additive = false;
 };
 
+/* Something that adds draws to each frame the renderer draws (a presenter of the lot). */
+class IDrawSource {
+public:
+    virtual ~IDrawSource() = default;
+    /* Called once per drawn frame, before the frame is batched; `deltaTime` is the frame's. */
+    virtual void Draw(class Renderer& renderer, float deltaTime) = 0;
+};
+
 /* The forward renderer of a scene: each frame it walks the live objects, collects what they
    show (mesh renderers, tagged looks, sprites, particles) and what presenters add, culls it to
    the main camera, batches it into a handful of draw calls (one shadow map, the scenery, the
@@ -80,11 +89,16 @@ public:
     void SetParticleLook(const std::string& tag, ParticleLook look);
     const ParticleLook* FindParticleLook(const std::string& tag) const;
 
-    /* The scenery: static geometry in world space, drawn every frame until replaced. */
-    void SetScenery(const MeshData& mesh);
+    /* The scenery: static geometry in world space, drawn every frame until replaced. `ground`
+       (flat things: grass, roads, markings) only receives shadows; `casters` (trees, fences,
+       buildings) also casts them. Only the stretch of it the camera sees is drawn. */
+    void SetScenery(const MeshData& ground, const MeshData& casters = MeshData{});
     void ClearScenery();
 
-    /* Adds a mesh to the next frame only (presenters call this every frame). */
+    /* Asks `source` for its draws every frame while `owner` lives. */
+    void AddDrawSource(IDrawSource* source, LifeToken owner);
+
+    /* Adds a mesh to the frame being drawn (draw sources call this). */
     void DrawMesh(MeshId mesh, const glm::mat4& world, const Material* material = nullptr,
                   bool castShadows = true);
     /* Adds a blended quad to the next frame only: in the xy plane of `world`, or facing the
@@ -127,6 +141,8 @@ private:
         glm::vec3 velocity{0.0f};
         float age = 0.0f;
         const ParticleLook* look = nullptr;
+        /* The emitter's start colour instead of the look's, when it gives one. */
+        std::optional<glm::vec4> color;
     };
     struct EmitterState {
         LifeToken life;
@@ -154,10 +170,28 @@ private:
     std::unordered_map<std::string, MaterialPtr> _tagMaterials;
     std::unordered_map<std::string, ParticleLook> _particleLooks;
 
+    /* The scenery's triangles sorted into bands along z, so the bands in view are one range. */
+    struct SceneryBands {
+        uint32_t first = 0;                // where the part's indices start
+        std::vector<uint32_t> bandStarts;  // index offset of each band (and the end)
+    };
+    void AddBands(const MeshData& mesh, SceneryBands& out);
+    /* The index range of the bands between two z values. */
+    static std::pair<uint32_t, uint32_t> BandRange(const SceneryBands& part, float zMin, float zMax,
+                                                   float origin);
     std::vector<LitVertex> _sceneryVertices;
     std::vector<uint32_t> _sceneryIndices;
+    SceneryBands _groundBands;
+    SceneryBands _casterBands;
+    float _bandOrigin = 0.0f;
+    glm::vec2 _viewZ{-1e9f, 1e9f};
     uint64_t _sceneryRevision = 0;
 
+    struct Source {
+        IDrawSource* source;
+        LifeToken owner;
+    };
+    std::vector<Source> _sources;
     std::vector<Item> _items;
     std::vector<Quad> _quads;
     std::unordered_map<const void*, EmitterState> _emitters;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace carlot::desktop {
+
+/* The desktop game's command line. */
+struct DesktopOptions {
+    std::string prefsPath;  // empty: the store in the user's data folder
+    std::string dataPath;   // empty: the shipped data folder
+    uint64_t seed = 1;
+    int width = 540;
+    int height = 960;
+    /* Render this many frames off screen, write the last one as a PNG and exit. */
+    std::string screenshotPath;
+    int frames = 1;
+    /* Draw this many frames as fast as possible and print the frame times as JSON. */
+    int benchFrames = 0;
+    /* Play this many seconds without drawing before the first frame is drawn. */
+    double skipSeconds = 0.0;
+    /* Fill the lot first: every station of the run unlocked by the greedy player, then room
+       for 30 clients and a minute of play. */
+    bool fullLot = false;
+    /* Taps to make, one a frame from the first drawn frame on: "x,y" in window pixels from
+       the top left. */
+    std::vector<std::pair<int, int>> clicks;
+    /* A drag from the first drawn frame on: press at (x1, y1), move to (x2, y2) over ten frames,
+       release (window pixels from the top left). */
+    bool drag = false;
+    int dragFrom[2] = {0, 0};
+    int dragTo[2] = {0, 0};
+    /* The greedy player of the simulator plays along, acting once a game second. */
+    bool autoplay = false;
+    bool help = false;
+};
+
+/* Parses the arguments; false with a one-line `error` on bad input. */
+bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out,
+                         std::string& error);
+std::string DesktopUsage();
+
+}  // namespace carlot::desktop

@@ -1,0 +1,448 @@
+// carlot: the game in a desktop window (SDL2 with an OpenGL ES 3 context).
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clientsystem/handler_factory.h"
+#include "desktop_device.h"
+#include "desktop_options.h"
+#include "game/autoplayer.h"
+#include "game/game_scene.h"
+#include "game/lot_presenter.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/run.h"
+#include "platform/analytics.h"
+#include "platform/device_clock.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/openal/openal_audio.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/renderer.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/sqlite_preference_store.h"
+#include "platform/ui/font_library.h"
+#include "platform/ui/ui_system.h"
+#include "ui/screen_loader.h"
+#include "ui/top_bar_ui_controller.h"
+
+namespace carlot::desktop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+/* The window, its GL context and the pixels it draws. */
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    ~Window() {
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+    glm::ivec2 Drawable() const {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {w, h};
+    }
+    glm::ivec2 Points() const {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {w, h};
+    }
+    /* A window point (from the top left) in drawable pixels from the bottom left. */
+    glm::vec2 ToScreen(int x, int y) const {
+        const glm::vec2 scale = glm::vec2(Drawable()) / glm::max(glm::vec2(Points()), glm::vec2(1));
+        return {static_cast<float>(x) * scale.x, static_cast<float>(Points().y - y) * scale.y};
+    }
+};
+
+bool OpenWindow(const DesktopOptions& options, bool hidden, Window& out, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    out.window = SDL_CreateWindow("Car Lot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+    if (out.window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    out.context = SDL_GL_CreateContext(out.window);
+    if (out.context == nullptr) {
+        error = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(out.window, out.context);
+    return true;
+}
+
+gameplay::Run* CurrentRun() {
+    auto* gameplay = gameplay::GameplayManager::TryInstance();
+    return gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
+}
+
+bool AllStationsUnlocked(const gameplay::Run& run) {
+    for (clientsystem::HandlerFactory* station : run.GetHandlerFactories()) {
+        if (station->IsLocked()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* Plays without drawing: `seconds` of game, the player acting once a second. */
+void Play(platform::Scene& scene, double seconds, game::Autoplayer* player) {
+    const double end = scene.GetTime().unscaledTime + seconds;
+    double next = scene.GetTime().unscaledTime + 1.0;
+    while (scene.GetTime().unscaledTime < end) {
+        scene.RunFrame(kFixedFrame);
+        if (player != nullptr && scene.GetTime().unscaledTime >= next) {
+            next += 1.0;
+            player->Act(scene);
+        }
+    }
+}
+
+/* Unlocks every station of the run with the greedy player, then makes room for 30 clients and
+   plays a minute so the lot is full. */
+bool FillLot(platform::Scene& scene, std::string& error) {
+    gameplay::Run* run = CurrentRun();
+    if (run == nullptr) {
+        error = "the game did not start";
+        return false;
+    }
+    game::Autoplayer buyer(game::Policy::Greedy);
+    double next = scene.GetTime().unscaledTime + 1.0;
+    while (!AllStationsUnlocked(*run)) {
+        if (scene.GetTime().unscaledTime > 40.0 * 60.0) {
+            error = "the run still has locked stations after 40 game minutes";
+            return false;
+        }
+        scene.RunFrame(kFixedFrame);
+        if (scene.GetTime().unscaledTime >= next) {
+            next += 1.0;
+            buyer.Act(scene);
+            if (CurrentRun() != run) {
+                error = "the run ended before every station was unlocked";
+                return false;
+            }
+        }
+    }
+    run->SetClientCapacity(30);
+    game::Autoplayer tapper(game::Policy::Idle);
+    Play(scene, 60.0, &tapper);
+    return CurrentRun() == run;
+}
+
+long PeakRssKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int Run(const DesktopOptions& options) {
+    const Clock::time_point started = Clock::now();
+    platform::Log::SetStderr(true, platform::LogLevel::Error);
+    game::ResetProgramState();
+    const bool screenshot = !options.screenshotPath.empty();
+    const bool bench = options.benchFrames > 0;
+
+    Window window;
+    std::string error;
+    if (!OpenWindow(options, screenshot, window, error)) {
+        std::cerr << "carlot: " << error << "\n";
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(screenshot || bench ? 0 : 1);
+
+    auto backendOwned = std::make_unique<platform::GlRenderBackend>(
+        platform::GlRenderBackend::Settings{.offscreen = screenshot});
+    platform::GlRenderBackend* backend = backendOwned.get();
+    if (!backend->Init(error)) {
+        std::cerr << "carlot: the GPU cannot draw the game: " << error << "\n";
+        return 1;
+    }
+    platform::Renderer renderer(std::move(backendOwned));
+    platform::Resources resources(options.dataPath);
+    if (!renderer.LoadArt(resources, error)) {
+        std::cerr << "carlot: bad art data: " << error << "\n";
+        return 1;
+    }
+
+    const std::string prefsPath = options.prefsPath.empty()
+                                      ? platform::SqlitePreferenceStore::DefaultPath("carlot")
+                                      : options.prefsPath;
+    platform::Log::SetStderr(false);
+    platform::SqlitePreferenceStore store(prefsPath);
+    platform::Log::SetStderr(true, platform::LogLevel::Error);
+    if (!store.IsOpen()) {
+        std::cerr << "carlot: cannot use prefs file '" << prefsPath << "': " << store.LastError()
+                  << "\n";
+        return 1;
+    }
+    platform::FileAnalytics analytics(platform::FileAnalytics::DefaultPath("carlot"));
+
+    platform::Scene scene(platform::Scene::Settings{.seed = options.seed});
+    platform::Scene::SetCurrent(&scene);
+    game::HeadlessServiceSettings settings;
+    settings.dataRoot = options.dataPath;
+    settings.store = &store;
+    settings.analytics = &analytics;
+    game::InstallHeadlessServices(scene, settings);
+    // The machine's own services where the desktop has them.
+    scene.Services().Own<platform::IDeviceService>(std::make_unique<DesktopDevice>());
+    scene.Services().Own<platform::IDeviceClock>(std::make_unique<platform::SystemClock>());
+    if (!screenshot && !bench) {
+        scene.Services().Own<platform::IAudioDevice>(platform::CreateOpenAlAudio());
+    }
+    std::shared_ptr<const platform::ui::FontLibrary> fonts =
+        platform::ui::FontLibrary::Load(*scene.GetService<platform::Resources>(), &error);
+    if (!fonts) {
+        std::cerr << "carlot: bad font data: " << error << "\n";
+        return 1;
+    }
+
+    const glm::ivec2 drawable = window.Drawable();
+    scene.SetEntryPoint([&](platform::Scene& s) {
+        // The interface first: the camera reads the screen it is laid out on.
+        auto* ui = s.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
+        ui->SetScreen({drawable.x, drawable.y});
+        ui->SetFonts(fonts);
+        game::BuildGameScene(s);
+        // Until the game scene brings its own screens, the desktop shows the top bar (with the
+        // cash) and the home screen's layout as it stands.
+        bool hasScreens = false;
+        for (const platform::GameObject* object : s.Objects()) {
+            hasScreens = hasScreens || object->GetName() == "TopBarUiController";
+        }
+        if (!hasScreens) {
+            ui::LoadLayout(s, "ui/home.json", nullptr);
+            ui::LoadScreen<ui::TopBarUiController>(s, "ui/top_bar.json", nullptr);
+        }
+        game::AttachPresentation(s, renderer);
+    });
+    scene.Load();
+    scene.RunFrame(kFixedFrame);
+    if (CurrentRun() == nullptr) {
+        std::cerr << "carlot: the game did not start\n";
+        return 1;
+    }
+    if (options.fullLot && !FillLot(scene, error)) {
+        std::cerr << "carlot: cannot fill the lot: " << error << "\n";
+        return 1;
+    }
+    if (options.skipSeconds > 0.0) {
+        Play(scene, options.skipSeconds, nullptr);
+    }
+
+    auto interface = [&]() { return scene.GetService<platform::ui::UiSystem>(); };
+    size_t nextClick = 0;
+    bool mouseHeld = false;
+    bool quit = false;
+    bool focused = true;
+    double firstFrameMs = -1.0;
+    std::vector<double> frameMs;
+    std::vector<double> simulateMs;
+    std::vector<double> buildMs;
+    const int frameLimit = screenshot ? options.frames : (bench ? options.benchFrames : -1);
+    std::unique_ptr<game::Autoplayer> player;
+    if (options.autoplay) {
+        player = std::make_unique<game::Autoplayer>(game::Policy::Greedy);
+    }
+    double nextAct = scene.GetTime().unscaledTime + 1.0;
+    Clock::time_point last = Clock::now();
+    for (int frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
+        const Clock::time_point frameStart = Clock::now();
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            platform::ui::UiSystem* ui = interface();
+            switch (event.type) {
+                case SDL_QUIT:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && ui != nullptr) {
+                        const glm::ivec2 size = window.Drawable();
+                        ui->SetScreen({size.x, size.y});
+                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused) {
+                        focused = true;
+                        scene.SendApplicationFocus(true);
+                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused) {
+                        focused = false;
+                        scene.SendApplicationFocus(false);  // play time is stored now
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.button == SDL_BUTTON_LEFT && ui != nullptr) {
+                        mouseHeld = true;
+                        ui->Input().InjectDown(window.ToScreen(event.button.x, event.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseHeld && ui != nullptr) {
+                        ui->Input().InjectMove(window.ToScreen(event.motion.x, event.motion.y));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.button == SDL_BUTTON_LEFT && ui != nullptr) {
+                        mouseHeld = false;
+                        ui->Input().InjectUp(window.ToScreen(event.button.x, event.button.y));
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        // A scripted drag goes through SDL like the mouse: press, ten moves, release.
+        if (options.drag && frame <= 11) {
+            SDL_Event e{};
+            const float t = static_cast<float>(std::max(0, frame - 1)) / 10.0f;
+            const int x =
+                options.dragFrom[0] +
+                static_cast<int>(std::lround(t * (options.dragTo[0] - options.dragFrom[0])));
+            const int y =
+                options.dragFrom[1] +
+                static_cast<int>(std::lround(t * (options.dragTo[1] - options.dragFrom[1])));
+            if (frame == 0 || frame == 11) {
+                e.type = frame == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = y;
+            } else {
+                e.type = SDL_MOUSEMOTION;
+                e.motion.x = x;
+                e.motion.y = y;
+            }
+            SDL_PushEvent(&e);
+        }
+        // Scripted taps go through SDL like the mouse: a press now, its release next frame.
+        if (nextClick < options.clicks.size() && (frame % 2) == 0) {
+            const auto [x, y] = options.clicks[nextClick++];
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                SDL_Event click{};
+                click.type = type;
+                click.button.button = SDL_BUTTON_LEFT;
+                click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                click.button.x = x;
+                click.button.y = y;
+                click.button.windowID = SDL_GetWindowID(window.window);
+                SDL_PushEvent(&click);
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        const float dt =
+            frameLimit >= 0
+                ? kFixedFrame
+                : std::clamp(static_cast<float>(std::chrono::duration<double>(now - last).count()),
+                             0.0f, 0.25f);
+        last = now;
+        const Clock::time_point simulateStart = Clock::now();
+        scene.RunFrame(dt);
+        simulateMs.push_back(Milliseconds(Clock::now() - simulateStart));
+        if (player && scene.GetTime().unscaledTime >= nextAct) {
+            nextAct += 1.0;
+            player->Act(scene);
+        }
+        const Clock::time_point drawStart = Clock::now();
+        renderer.RenderFrame(scene, dt);
+        buildMs.push_back(Milliseconds(Clock::now() - drawStart));
+        if (!screenshot) {
+            SDL_GL_SwapWindow(window.window);
+        }
+        if (firstFrameMs < 0.0) {
+            backend->Finish();
+            firstFrameMs = Milliseconds(Clock::now() - started);
+        }
+        frameMs.push_back(Milliseconds(Clock::now() - frameStart));
+    }
+
+    if (screenshot) {
+        platform::Image image;
+        if (!backend->ReadPixels(image) || !image.WritePng(options.screenshotPath)) {
+            std::cerr << "carlot: cannot write the screenshot to '" << options.screenshotPath
+                      << "'\n";
+            return 1;
+        }
+    }
+    if (bench) {
+        std::vector<double> sorted = frameMs;
+        std::sort(sorted.begin(), sorted.end());
+        auto at = [&](double q) {
+            return sorted[std::min(sorted.size() - 1,
+                                   static_cast<size_t>(q * static_cast<double>(sorted.size())))];
+        };
+        platform::Json out;
+        out["frames"] = sorted.size();
+        out["median_ms"] = at(0.5);
+        out["p95_ms"] = at(0.95);
+        out["first_frame_ms"] = firstFrameMs;
+        out["draw_calls"] = renderer.Stats().drawCalls;
+        out["scenery_triangles"] = renderer.LastFrame().staticIndices != nullptr
+                                       ? renderer.LastFrame().staticIndices->size() / 3
+                                       : 0;
+        out["moving_triangles"] = renderer.LastFrame().litIndices.size() / 3;
+        out["particles"] = renderer.LiveParticles();
+        std::sort(simulateMs.begin(), simulateMs.end());
+        std::sort(buildMs.begin(), buildMs.end());
+        out["median_simulate_ms"] = simulateMs[simulateMs.size() / 2];
+        out["median_draw_ms"] = buildMs[buildMs.size() / 2];
+        out["triangles"] = renderer.Stats().triangles;
+        gameplay::Run* run = CurrentRun();
+        out["clients"] = run != nullptr ? run->CurrentClientCount() : 0;
+        out["peak_rss_mb"] = static_cast<double>(PeakRssKilobytes()) / 1024.0;
+        out["size"] = {window.Drawable().x, window.Drawable().y};
+        out["gl"] = backend->DriverName();
+        std::cout << out.dump(2) << "\n";
+    }
+    store.Save();
+    return 0;
+}
+
+}  // namespace
+}  // namespace carlot::desktop
+
+int main(int argc, char** argv) {
+    using namespace carlot::desktop;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    DesktopOptions options;
+    std::string error;
+    if (!ParseDesktopOptions(args, options, error)) {
+        std::cerr << "carlot: " << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << DesktopUsage();
+        return 0;
+    }
+    return Run(options);
+}

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <glm/gtx/string_cast.hpp>
+
+#include <SDL.h>
+
+#include "camera/camera_controller.h"
+#include "camera/camera_rig.h"
+#include "game/lot_presenter.h"
+#include "game/vehicle_templates.h"
+#include "gameplay/run_asset_data.h"
+#include "parking/vehicle.h"
+#include "parking/vehicle_vfx_controller.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/render_components.h"
+#include "platform/render/renderer.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui/font_library.h"
+#include "platform/ui/layout_loader.h"
+#include "platform/ui/ui_query.h"
+#include "platform/ui/ui_system.h"
+#include "support/temp_dir.h"
+#include "traffic/traffic_manager.h"
+#include "ui/interface_components.h"
+#include "vehicle_looks/vehicle_config.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+/* The desktop program in a real window (a virtual screen with Mesa's software GL in CI): what
+   its pictures show, found through the camera's projection and the interface query. */
+namespace carlot::desktop {
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    glm::vec3 At(int x, int y) const {  // x, y from the top left
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        return glm::vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
+    }
+    /* The mean colour of a square around a point given from the bottom left (screen space). */
+    glm::vec3 Around(glm::vec2 screen, int half) const {
+        glm::vec3 sum(0.0f);
+        int n = 0;
+        for (int dy = -half; dy <= half; ++dy) {
+            for (int dx = -half; dx <= half; ++dx) {
+                sum += At(static_cast<int>(screen.x) + dx,
+                          height - 1 - static_cast<int>(screen.y) + dy);
+                ++n;
+            }
+        }
+        return sum / static_cast<float>(n);
+    }
+};
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no display (scripts/test.sh gives one with xvfb-run)";
+        }
+    }
+
+    /* Runs the program with `args`, writing a picture; false when it failed. */
+    bool Shoot(const std::string& args, const std::string& name, Picture& out) {
+        const std::string png = dir.File(name);
+        // Leaks inside the GL driver and the windowing libraries are not the game's.
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 " +
+                                    std::string(CARLOT_BINARY_DIR) + "/carlot --prefs " +
+                                    dir.File(name + ".sqlite") + " --screenshot " + png + " " +
+                                    args + " 2>" + dir.File(name + ".log");
+        if (std::system(command.c_str()) != 0) {
+            return false;
+        }
+        int channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &out.width, &out.height, &channels, 3);
+        if (pixels == nullptr) {
+            return false;
+        }
+        out.rgb.assign(pixels, pixels + static_cast<size_t>(out.width) * out.height * 3);
+        stbi_image_free(pixels);
+        return true;
+    }
+
+    test::TempDir dir;
+};
+
+/* The game camera as the desktop has it on a fresh first run, headless, to place world points. */
+struct FirstRunCamera {
+    platform::Scene scene;
+    platform::Resources resources;
+    platform::Camera* camera = nullptr;
+    FirstRunCamera() {
+        auto* ui = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
+        ui->SetScreen({kWidth, kHeight});
+        scene.Services().Set<platform::Resources>(&resources);
+        platform::Scene::SetCurrent(&scene);
+        platform::GameObject* rig = camera::BuildGameCamera(scene);
+        camera = rig->GetComponent<platform::Camera>();
+        std::string error;
+        auto runs = resources.LoadJson(gameplay::RunBaseSo::kAssetName, &error);
+        const auto table = runs->get<gameplay::RunBaseSo>();
+        const auto& r0 = table.runDict.front().Value;
+        rig->GetComponent<camera::CameraController>()->Init(r0.bounds, r0.startPoint);
+        scene.RunFrame(1.0f / 60.0f);  // the visible width is set as the camera starts
+        platform::Scene::SetCurrent(nullptr);
+    }
+    glm::vec2 Screen(glm::vec3 world) const { return glm::vec2(camera->WorldToScreenPoint(world)); }
+};
+
+bool Greyish(glm::vec3 c) {
+    return std::abs(c.x - c.y) < 0.08f && std::abs(c.y - c.z) < 0.1f && c.y > 0.15f && c.y < 0.7f;
+}
+bool Greenish(glm::vec3 c) {
+    return c.y > c.x + 0.08f && c.y > c.z + 0.08f;
+}
+
+TEST_F(DesktopTest, TheFirstFrameShowsTheLotTheGrassAndTheTopBar) {
+    Picture picture;
+    ASSERT_TRUE(Shoot("--frames 1", "first.png", picture));
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    FirstRunCamera view;
+    // The lot's asphalt between its stations, and the grass beside the lot.
+    EXPECT_TRUE(Greyish(picture.Around(view.Screen({0.0f, 0.03f, 10.0f}), 3)))
+        << glm::to_string(picture.Around(view.Screen({0.0f, 0.03f, 10.0f}), 3));
+    // Grass below the lot's near edge (a tree may stand on one of these places).
+    int grass = 0;
+    for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) {
+        grass += Greenish(picture.Around(view.Screen({x, 0.0f, -4.5f}), 2)) ? 1 : 0;
+    }
+    EXPECT_GE(grass, 3);
+    // Not a flat picture: many different colours.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture.height; y += 7) {
+        for (int x = 0; x < picture.width; x += 7) {
+            const glm::vec3 c = picture.At(x, y) * 31.0f;
+            colours.insert(static_cast<uint32_t>(c.x) << 10 | static_cast<uint32_t>(c.y) << 5 |
+                           static_cast<uint32_t>(c.z));
+        }
+    }
+    EXPECT_GT(colours.size(), 60u);
+
+    // The top bar where the interface query places it: its cash text in white letters.
+    platform::Scene scene;
+    auto* ui = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
+    ui->SetScreen({kWidth, kHeight});
+    platform::Resources resources;
+    ui->SetFonts(platform::ui::FontLibrary::Load(resources));
+    platform::ui::LayoutComponents components;
+    ui::RegisterInterfaceComponents(components);
+    ASSERT_NE(platform::ui::LayoutLoader(resources, components)
+                  .Load(scene, "ui/top_bar.json", nullptr, nullptr),
+              nullptr);
+    const platform::ui::Rect cash =
+        platform::ui::UiQuery(*ui).Inspect("TopBarUiController/m_cashText").screenRect;
+    ASSERT_GT(cash.width, 0.0f);
+    int white = 0;
+    for (int y = static_cast<int>(cash.y); y < static_cast<int>(cash.y + cash.height); ++y) {
+        for (int x = static_cast<int>(cash.x); x < static_cast<int>(cash.x + cash.width); ++x) {
+            const glm::vec3 c = picture.At(x, picture.height - 1 - y);
+            white += c.x > 0.92f && c.y > 0.92f && c.z > 0.92f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 20);
+}
+
+TEST_F(DesktopTest, AMouseDragThroughTheWindowScrollsTheLot) {
+    Picture still;
+    Picture dragged;
+    ASSERT_TRUE(Shoot("--frames 40", "still.png", still));
+    // Up the screen: the camera moves up the lot, so what was at the top moves down.
+    ASSERT_TRUE(Shoot("--frames 40 --drag 270,800,270,200", "dragged.png", dragged));
+    int differing = 0;
+    for (int y = 100; y < kHeight - 100; y += 10) {
+        for (int x = 20; x < kWidth - 20; x += 10) {
+            differing += glm::length(still.At(x, y) - dragged.At(x, y)) > 0.1f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 300);
+}
+
+/* A window with a GL context, for drawing a scene in this process with the GL backend. */
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlWindow() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window =
+            SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    }
+    // The context and SDL stay until the process ends: closing them unloads the GL driver,
+    // and the leak checker could no longer tell the driver's own memory from the game's.
+};
+
+TEST_F(DesktopTest, AWashTakesTheGrimeOffTheCarsPixels) {
+    GlWindow gl;
+    ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+    auto backendOwned = std::make_unique<platform::GlRenderBackend>(
+        platform::GlRenderBackend::Settings{.offscreen = true});
+    platform::GlRenderBackend* backend = backendOwned.get();
+    std::string error;
+    ASSERT_TRUE(backend->Init(error)) << error;
+    platform::Renderer renderer(std::move(backendOwned));
+    platform::Resources resources;
+    ASSERT_TRUE(renderer.LoadArt(resources, error)) << error;
+
+    // A car on the lot, seen by the game camera, in the sun.
+    platform::Scene scene;
+    platform::Scene::SetCurrent(&scene);
+    scene.Services().Set<platform::Resources>(&resources);
+    scene.CreateObject("UiSystem")
+        ->AddComponent<platform::ui::UiSystem>()
+        ->SetScreen({kWidth, kHeight});
+    platform::GameObject* rig = camera::BuildGameCamera(scene);
+    game::AttachPresentation(scene, renderer);
+    ASSERT_TRUE(game::RegisterVehicleTemplates(scene, resources));
+    platform::GameObject* run = scene.CreateObject("run");
+    run->AddComponent<traffic::TrafficManager>();
+    scene.RunFrame(1.0f / 60.0f);
+    rig->GetComponent<camera::CameraController>()->Init({-2.0f, 34.0f}, 6.0f);
+    auto configs = vehicle_looks::LoadVehicleConfigs(resources, game::kVehicleLookFile, error);
+    ASSERT_TRUE(configs) << error;
+    platform::GameObject* car = scene.Instantiate(game::kVehicleTemplate, run, {0, 0, 16});
+    car->GetComponent<parking::Vehicle>()->Init(configs->front());
+    scene.RunFrame(1.0f / 60.0f);
+    car->GetComponent<parking::VehicleVfxController>()->InitVfx(RequestType::Washing);
+
+    const glm::vec2 roof = glm::vec2(rig->GetComponent<platform::Camera>()->WorldToScreenPoint(
+        car->GetPosition() + glm::vec3(0, 1.1f, 0)));
+    auto shot = [&](Picture& out) {
+        renderer.RenderFrame(scene, 1.0f / 60.0f);
+        platform::Image image;
+        ASSERT_TRUE(backend->ReadPixels(image));
+        out.width = image.width;
+        out.height = image.height;
+        out.rgb.clear();
+        for (size_t i = 0; i < image.pixels.size(); i += 4) {
+            out.rgb.insert(out.rgb.end(),
+                           {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+        }
+    };
+    Picture dirty;
+    shot(dirty);
+    car->GetComponent<parking::VehicleVfxController>()->FixVfx(3.0f);
+    for (int i = 0; i < 200; ++i) {  // past the 3 s service and its shine
+        scene.RunFrame(1.0f / 60.0f);
+    }
+    Picture clean;
+    shot(clean);
+    platform::Scene::SetCurrent(nullptr);
+
+    const glm::vec3 before = dirty.Around(roof, 4);
+    const glm::vec3 after = clean.Around(roof, 4);
+    EXPECT_GT(glm::length(after - before), 0.08f)
+        << glm::to_string(before) << " " << glm::to_string(after);
+    // Clean paint is brighter than the grime over it.
+    EXPECT_GT(after.x + after.y + after.z, before.x + before.y + before.z);
+}
+
+}  // namespace
+}  // namespace carlot::desktop
