@@ -257,10 +257,8 @@ int Run(const SimOptions& options) {
         summary["tasks_completed"] = stats().tasksCompleted;
         summary["boosters_claimed"] = stats().boostersClaimed;
         summary["taps"] = stats().taps;
-        if (options.screens) {
-            summary["play"] = "screens";
-            summary["screens_opened"] = screenPlayer.ScreenStats().screensOpened;
-        }
+        summary["play"] = options.screens ? "screens" : "direct";
+        summary["screens_opened"] = screenPlayer.ScreenStats().screensOpened;
         summary["analytics_events"] = headless.analytics->Events().size();
         summary["max_open_requests"] = invariants.MaxOpenRequests();
         summary["stuck_events"] = invariants.StuckVehicleEvents() + invariants.StuckRequestEvents();

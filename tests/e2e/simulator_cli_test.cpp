@@ -72,6 +72,7 @@ TEST(SimulatorCliTest, BadInputGetsOneClearLineAndANonZeroExit) {
         {"--speed 3", 2, "unknown option '--speed'"},
         {"--minutes -1", 2, "--minutes needs a number above 0"},
         {"--policy lazy", 2, "unknown policy 'lazy'"},
+        {"--play blind", 2, "unknown play 'blind'"},
         {"--seed", 2, "option --seed needs a value"},
         {"--prefs " + folder, 1, "cannot use prefs file"},
         {"--data " + data, 1, "game_data.json:3:6"},
