@@ -103,9 +103,14 @@ TEST_F(GameScreensTest, AGiftBoxInsideAnOpenedStationsAreaOpensItsSlotWhenTapped
     }
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(station->GetAppropriateHandler(glm::vec3(0.0f)), nullptr);
+    const platform::Handle<parking::ClickListener> tapped(box);
+    const IdleNumber before = Currency().GetAmount(CurrencyType::Cash);
     TapWorld(box->GetGameObject().GetPosition() + glm::vec3(0.0f, 0.8f, 0.0f));
     driver.RunSeconds(1.0);
-    EXPECT_NE(station->GetAppropriateHandler(glm::vec3(0.0f)), nullptr);
+    EXPECT_TRUE(!tapped || !tapped->IsActive());
+    // The waiting client takes the opened slot and pays.
+    driver.RunSeconds(60.0);
+    EXPECT_GT(Currency().GetAmount(CurrencyType::Cash), before);
     EXPECT_FALSE(Popups().m_unlockPopup->GetGameObject().IsActiveSelf());
     EXPECT_FALSE(Popups().m_upgradePopUp->GetGameObject().IsActiveSelf());
 }
