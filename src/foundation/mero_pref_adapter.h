@@ -81,6 +81,13 @@ public:
     }
 
     static bool HasKey(const std::string& key);
+    /* The value under `key` as text, whatever its type (an int's or a float's text as in the
+       registry); empty when there is none. */
+    static std::string ValueText(const std::string& key);
+    /* Moves a damaged value out of the way: stores its text (`ValueText`) under the first free
+       key of key + "_damaged", key + "_damaged_2", ..., removes `key` and returns the key it
+       was kept under. The caller logs why; nothing is flushed. */
+    static std::string KeepAside(const std::string& key);
     /* Removes the key from the store; its registry entry stays. */
     static void DeleteKey(const std::string& key);
     /* Removes every key and starts an empty registry. */
