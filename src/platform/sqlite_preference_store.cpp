@@ -30,6 +30,7 @@ constexpr const char* kCreateTable =
     "value) WITHOUT ROWID";
 constexpr const char* kCountPrefsTables =
     "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
+constexpr const char* kCountObjects = "SELECT count(*) FROM sqlite_schema";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
@@ -232,6 +233,15 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open() {
     std::string tables;
     if (int result = run(kCountPrefsTables, &tables); result != SQLITE_OK) {
         return failure(result);
+    }
+    std::string objects;
+    if (int result = run(kCountObjects, &objects); result != SQLITE_OK) {
+        return failure(result);
+    }
+    if (tables == "0" && objects != "0") {
+        // Some other program's data: neither ours to take over nor ours to move.
+        _lastError = "the file is another program's database (it has no prefs table)";
+        return OpenResult::Failed;
     }
     if (tables != "0") {
         sqlite3_stmt* probe = nullptr;
