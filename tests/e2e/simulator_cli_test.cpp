@@ -74,6 +74,17 @@ TEST(SimulatorCliTest, BadInputGetsOneClearLineAndANonZeroExit) {
         {"--policy lazy", 2, "unknown policy 'lazy'"},
         {"--play blind", 2, "unknown play 'blind'"},
         {"--seed", 2, "option --seed needs a value"},
+        // Texts the C library would read anyway: a blank and a minus make a huge seed, a hex
+        // prefix 16 minutes, an empty path a game without a save.
+        {"--seed ' -1'", 2, "--seed needs a non-negative whole number, got ' -1'"},
+        {"--seed +5", 2, "--seed needs a non-negative whole number"},
+        {"--minutes 0x10", 2, "--minutes needs a number above 0, got '0x10'"},
+        {"--minutes ' 3'", 2, "--minutes needs a number above 0"},
+        {"--minutes nan", 2, "--minutes needs a number above 0"},
+        {"--frame-ms inf", 2, "--frame-ms needs a number from 1 to 250"},
+        {"--prefs ''", 2, "--prefs needs a path, got ''"},
+        {"--data ''", 2, "--data needs a path"},
+        {"--snapshot ''", 2, "--snapshot needs a path"},
         {"--prefs " + folder, 1, "cannot use prefs file"},
         {"--data " + data, 1, "game_data.json:3:6"},
         {"--data " + dir.Path() + "/missing", 1, "has no game_data.json"},
