@@ -311,8 +311,9 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Load() {
 }
 
 void SqlitePreferenceStore::FallBackToMemory(OpenResult result) {
-    if (_db != nullptr && result == OpenResult::Unusable) {
-        // Closing a WAL database checkpoints it into the main file; a damaged file stays as found.
+    if (_db != nullptr) {
+        // Closing a WAL database checkpoints it into the main file; a file refused, damaged or
+        // another program's, stays as found.
         sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
     CloseDatabase();
