@@ -158,7 +158,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
             }
             out.snapshotPath = v;
         } else if (std::string SimOptions::*file = ReportFileOption(a)) {
-            if (!value(v)) {
+            if (!value(v) || !NonEmptyPath(a, v, error)) {
                 return false;
             }
             out.*file = v;
