@@ -112,8 +112,9 @@ std::optional<SensibleRange> SensibleRangeOf(RemoteKey key) {
         // A percentage.
         case RemoteKey::tip_chance:
             return SensibleRange{0.0, 100.0};
+        // Lot metres per screen height dragged (the shipped value is 1.8).
         case RemoteKey::camera_scroll_speed:
-            return SensibleRange{0.001, 1.0};
+            return SensibleRange{0.01, 100.0};
         // Weights of the client choice: a negative one would make scores negative.
         case RemoteKey::s_handler_multiplier:
         case RemoteKey::s_production_multiplier:
