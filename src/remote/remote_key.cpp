@@ -50,6 +50,7 @@ constexpr std::array kNames = {
     CARLOT_REMOTE_KEY(INTERSTITIAL_MIN_UPGRADE_COUNT),
     CARLOT_REMOTE_KEY(DISPLAY_FIRST_SESSION_INTERSTITIAL),
     CARLOT_REMOTE_KEY(REWARDED_RESET_INTER_CD),
+    CARLOT_REMOTE_KEY(community_url),
 };
 
 #undef CARLOT_REMOTE_KEY
@@ -78,6 +79,7 @@ constexpr std::array kReadKeys = {
     RemoteKey::INTERSTITIAL_MIN_UPGRADE_COUNT,
     RemoteKey::DISPLAY_FIRST_SESSION_INTERSTITIAL,
     RemoteKey::REWARDED_RESET_INTER_CD,
+    RemoteKey::community_url,
 };
 
 }  // namespace

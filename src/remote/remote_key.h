@@ -46,6 +46,8 @@ enum class RemoteKey : int {
     INTERSTITIAL_MIN_UPGRADE_COUNT = 35,
     DISPLAY_FIRST_SESSION_INTERSTITIAL = 37,
     REWARDED_RESET_INTER_CD = 38,
+    /* The address the settings panel's community button opens. */
+    community_url = 39,
 };
 
 /* The values a numeric setting can take and still mean something, both ends included. */
