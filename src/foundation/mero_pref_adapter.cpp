@@ -291,7 +291,7 @@ std::string MeroPrefAdapter::ExportPrefs(bool isLunar) {
     return text;
 }
 
-bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
+bool MeroPrefAdapter::ImportPrefs(const std::string& json, bool deleteAllFirst) {
     std::string error;
     const std::optional<PrefKeyData> document = ParsePrefKeyData(json, false, error);
     if (!document) {
@@ -331,6 +331,10 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
         writes.push_back(write);
     }
 
+    if (deleteAllFirst) {
+        DeleteAll();
+        Save();
+    }
     platform::IPreferenceStore& store = Store();
     for (const Write& write : writes) {
         const std::string key = GetPrefWithPrefix(write.entry->prefKey);

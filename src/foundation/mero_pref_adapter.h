@@ -107,8 +107,9 @@ public:
        "string" values as they are, other types skipped), flushes and restarts the game from
        its entry point. The whole document is checked first: if it cannot be read or any value
        does not parse as its type, nothing is written, the fault is logged and false is
-       returned. */
-    static bool ImportPrefs(const std::string& json);
+       returned. With `deleteAllFirst` every preference is deleted (and the deletion saved) once
+       the document has passed its check, before it is written. */
+    static bool ImportPrefs(const std::string& json, bool deleteAllFirst = false);
 
     /* Text forms of registry values: the decimal text of an int, the shortest text of a float
        that reads back to it, with a point as decimal separator. */
