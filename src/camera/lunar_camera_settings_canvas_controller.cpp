@@ -12,17 +12,6 @@
 
 namespace carlot::camera {
 
-namespace {
-
-template <class T>
-void Bind(platform::Handle<T>& field, const platform::GameObject& root, std::string_view name) {
-    if (!field) {
-        field = ui::FindElementComponent<T>(root, name);
-    }
-}
-
-}  // namespace
-
 void InGameCameraDragging::OnDrag(platform::ui::PointerEventData& data) {
     LunarCameraSettingsCanvasController* panel = cameraController.Get();
     if (panel == nullptr) {
@@ -54,15 +43,15 @@ std::string LunarCameraSettingsCanvasController::VectorText(const glm::vec3& v) 
 void LunarCameraSettingsCanvasController::Awake() {
     CanvasController::Awake();
     const platform::GameObject& self = GetGameObject();
-    Bind(CloseButton, self, "CloseButton");
-    Bind(SaveButton, self, "SaveButton");
-    Bind(LoadButton, self, "LoadButton");
-    Bind(ResetButton, self, "ResetButton");
-    Bind(LeftSlider, self, "LeftSlider");
-    Bind(RightSlider, self, "RightSlider");
-    Bind(BotSlider, self, "BotSlider");
-    Bind(PositionValueText, self, "PositionValueText");
-    Bind(RotationValueText, self, "RotationValueText");
+    ui::BindElement(CloseButton, self, "CloseButton");
+    ui::BindElement(SaveButton, self, "SaveButton");
+    ui::BindElement(LoadButton, self, "LoadButton");
+    ui::BindElement(ResetButton, self, "ResetButton");
+    ui::BindElement(LeftSlider, self, "LeftSlider");
+    ui::BindElement(RightSlider, self, "RightSlider");
+    ui::BindElement(BotSlider, self, "BotSlider");
+    ui::BindElement(PositionValueText, self, "PositionValueText");
+    ui::BindElement(RotationValueText, self, "RotationValueText");
     struct HandleSpec {
         const char* name;
         InGameCameraDragging::Axis axis;
@@ -95,6 +84,8 @@ void LunarCameraSettingsCanvasController::Awake() {
     listen(SaveButton, &LunarCameraSettingsCanvasController::Save);
     listen(LoadButton, &LunarCameraSettingsCanvasController::Load);
     listen(ResetButton, &LunarCameraSettingsCanvasController::Reset);
+    // Opened from the debug console only: hidden until then.
+    SetShownAtOnce(false);
 }
 
 void LunarCameraSettingsCanvasController::ForgetPoseOnLevelChange() {

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/publisher.h"
 #include "platform/scene.h"
+#include "platform/ui/geometry.h"
 #include "remote/remote_config_manager.h"
 #include "ui/screen_loader.h"
 #include "ui/ui_manager.h"
@@ -35,19 +36,6 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 gameplay::GameManager* LevelStore() {
@@ -80,33 +68,7 @@ std::optional<glm::vec4> MeroDebugConsole::ParseHtmlColor(std::string_view text)
     if (text.empty() || text.front() != '#') {
         return std::nullopt;
     }
-    text.remove_prefix(1);
-    const size_t n = text.size();
-    if (n != 3 && n != 4 && n != 6 && n != 8) {
-        return std::nullopt;
-    }
-    const bool shortForm = n <= 4;
-    glm::vec4 colour{0.0f, 0.0f, 0.0f, 1.0f};
-    const size_t channels = shortForm ? n : n / 2;
-    for (size_t c = 0; c < channels; ++c) {
-        int value = 0;
-        if (shortForm) {
-            const int d = HexDigit(text[c]);
-            if (d < 0) {
-                return std::nullopt;
-            }
-            value = d * 17;
-        } else {
-            const int high = HexDigit(text[2 * c]);
-            const int low = HexDigit(text[2 * c + 1]);
-            if (high < 0 || low < 0) {
-                return std::nullopt;
-            }
-            value = high * 16 + low;
-        }
-        colour[static_cast<glm::length_t>(c)] = static_cast<float>(value) / 255.0f;
-    }
-    return colour;
+    return platform::ui::ParseHexColor(text);
 }
 
 void MeroDebugConsole::Awake() {
@@ -320,10 +282,8 @@ MeroDebugConsole* InstallDebugTools(platform::Scene& scene) {
     if (scene.FindObjectOfType<camera::LunarCameraSettingsCanvasController>() == nullptr) {
         ui::UiManager* screens = ui::UiManager::Of(scene);
         platform::GameObject* parent = screens != nullptr ? screens->m_canvasParent.Get() : nullptr;
-        if (auto* editor = ui::LoadScreen<camera::LunarCameraSettingsCanvasController>(
-                scene, "ui/camera_settings.json", parent)) {
-            editor->SetShownAtOnce(false);
-        }
+        ui::LoadScreen<camera::LunarCameraSettingsCanvasController>(
+            scene, "ui/camera_settings.json", parent);
     }
     return InstallDebugConsole(scene);
 }

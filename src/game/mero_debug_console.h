@@ -38,7 +38,7 @@ public:
     /* Whether the remote settings enable the console on a device with this identifier. */
     static bool IsEnabledFor(bool remoteEnabled, std::string_view identifierList,
                              std::string_view deviceIdentifier);
-    /* "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" as a colour; nothing for anything else. */
+    /* "#RGB", "#RRGGBB" or "#RRGGBBAA" as a colour; nothing for anything else. */
     static std::optional<glm::vec4> ParseHtmlColor(std::string_view text);
 
     bool IsEnabled() const { return _enabled; }

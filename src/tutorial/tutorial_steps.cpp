@@ -7,8 +7,10 @@
 #include "platform/ui/button.h"
 #include "tutorial/tutorial_base_so.h"
 #include "ui/mero_button.h"
+#include "ui/station_popup_ui_controller.h"
 #include "ui/tutorial_arrow.h"
 #include "ui/tutorial_screens.h"
+#include "ui/ui_manager.h"
 
 namespace carlot::tutorial {
 
@@ -18,6 +20,12 @@ namespace {
 constexpr int kClickTag = 1;
 constexpr int kHideTag = 2;
 constexpr int kClickedOnTaskTag = 3;
+
+void HidePopups(platform::Scene& scene) {
+    if (auto* popups = ui::UiManager::Get<ui::StationPopupUiController>(scene)) {
+        popups->HidePopups();
+    }
+}
 
 void ShowButton(ui::MeroButton* button) {
     if (button != nullptr) {
@@ -62,6 +70,12 @@ void GameStartUi::Show(const foundation::EventArguments*) {
     if (gameplay == nullptr) {
         return;
     }
+    // Without a level-start screen nobody would ever close it: the step passes and the
+    // clients keep coming.
+    if (Scene().GetService<ui::ILevelStartScreen>() == nullptr) {
+        Complete();
+        return;
+    }
     if (gameplay::Run* run = gameplay->CurrentRunInstance(); run != nullptr) {
         run->StopClientFlow();
     }
@@ -96,7 +110,7 @@ void ShowTaskStep::Init() {
 }
 
 void ShowTaskStep::Show(const foundation::EventArguments*) {
-    ui::StationPopupsOf(Scene()).HidePopups();
+    HidePopups(Scene());
     ui::ITutorialHomeScreen& home = ui::TutorialHomeOf(Scene());
     home.DarkMode(true);
     Animate(home.TaskArrow());
@@ -141,7 +155,7 @@ void ShowTaskStep::InvokeAfterEffect() {
 // ---- NextLevelInfoStep ----
 
 void NextLevelInfoStep::Show(const foundation::EventArguments*) {
-    ui::StationPopupsOf(Scene()).HidePopups();
+    HidePopups(Scene());
     ui::ITutorialHomeScreen& home = ui::TutorialHomeOf(Scene());
     ShowButton(home.LetterButton());
     Animate(home.RenovateArrow());

@@ -57,7 +57,8 @@ private:
     TutorialBaseSo* _owner = nullptr;
 };
 
-/* Shows the level-start screen; the lot's clients start coming when it is closed. */
+/* Shows the level-start screen; the lot's clients start coming when it is closed. A scene
+   without that screen passes the step at once. */
 class GameStartUi final : public TutorialStep {
 public:
     std::string_view KindName() const override { return "GameStartUi"; }

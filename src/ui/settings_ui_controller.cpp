@@ -6,25 +6,16 @@
 #include "services/event_key.h"
 #include "services/halyard_event_manager.h"
 #include "ui/screen_elements.h"
+#include "ui/screen_loader.h"
+#include "ui/ui_manager.h"
 
 namespace carlot::ui {
 
-namespace {
-
-template <class T>
-void Bind(platform::Handle<T>& field, const platform::GameObject& root, std::string_view name) {
-    if (!field) {
-        field = FindElementComponent<T>(root, name);
-    }
-}
-
-}  // namespace
-
 void SettingsButtonComponent::Awake() {
     const platform::GameObject& self = GetGameObject();
-    Bind(m_button, self, "m_button");
-    Bind(m_text, self, "m_text");
-    Bind(m_icon, self, "m_icon");
+    BindElement(m_button, self, "m_button");
+    BindElement(m_text, self, "m_text");
+    BindElement(m_icon, self, "m_icon");
     if (!m_buttonImage) {
         if (MeroButton* button = m_button.Get()) {
             m_buttonImage = button->GetGameObject().GetComponent<platform::ui::Image>();
@@ -54,13 +45,15 @@ void SettingsButtonComponent::Init(bool isOn, services::SettingsType,
 void SettingsUIController::Awake() {
     CanvasController::Awake();
     const platform::GameObject& self = GetGameObject();
-    Bind(m_soundButtonComponent, self, "m_soundButtonComponent");
-    Bind(m_musicButtonComponent, self, "m_musicButtonComponent");
-    Bind(m_hapticButtonComponent, self, "m_hapticButtonComponent");
-    Bind(m_closeButton, self, "m_closeButton");
-    Bind(m_bgClose, self, "m_bgClose");
-    Bind(m_redditButton, self, "m_redditButton");
-    Bind(m_version, self, "m_version");
+    BindElement(m_soundButtonComponent, self, "m_soundButtonComponent");
+    BindElement(m_musicButtonComponent, self, "m_musicButtonComponent");
+    BindElement(m_hapticButtonComponent, self, "m_hapticButtonComponent");
+    BindElement(m_closeButton, self, "m_closeButton");
+    BindElement(m_bgClose, self, "m_bgClose");
+    BindElement(m_redditButton, self, "m_redditButton");
+    BindElement(m_version, self, "m_version");
+    // Opened from the home screen only: hidden until then.
+    SetShownAtOnce(false);
 }
 
 void SettingsUIController::Show(std::function<void()> onComplete) {
@@ -103,6 +96,12 @@ void SettingsUIController::OpenReddit() {
         device->OpenUrl(url);
     }
     services::HalyardEventManager::Event(services::EventKey::OpenReddit);
+}
+
+SettingsUIController* InstallSettingsPanel(platform::Scene& scene) {
+    UiManager* registry = UiManager::Of(scene);
+    platform::GameObject* parent = registry != nullptr ? registry->m_canvasParent.Get() : nullptr;
+    return LoadScreen<SettingsUIController>(scene, "ui/settings.json", parent);
 }
 
 }  // namespace carlot::ui

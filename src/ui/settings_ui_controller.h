@@ -68,4 +68,8 @@ private:
     void SetupToggle(SettingsButtonComponent* toggle, services::SettingsType kind);
 };
 
+/* Builds the panel under the screen registry's canvas parent (it starts hidden); nullptr when
+   its layout is refused. */
+SettingsUIController* InstallSettingsPanel(platform::Scene& scene);
+
 }  // namespace carlot::ui

@@ -15,9 +15,9 @@ class MeroButton;
 class TutorialArrow;
 
 /* What the first-level tutorial changes on the screens beyond what the start-up drives
-   (gameplay/screens.h). Each is a scene service of its contract type, registered by the screen
-   that serves it; a scene without one gets a silent null object and the missing screen is
-   reported once. */
+   (gameplay/screens.h); it closes the station popups through their screen. Each is a scene service
+   of its contract type, registered by the screen that serves it; a scene without one gets a silent
+   null object and the missing screen is reported once. */
 
 /* The home screen (`HomeUiController`) as the tutorial sees it. */
 class ITutorialHomeScreen {
@@ -53,13 +53,6 @@ public:
     virtual void Show(const gameplay::RunAssetData* run, std::function<void()> onComplete) = 0;
 };
 
-/* The station popups (`StationPopupUiController`). */
-class IStationPopups {
-public:
-    virtual ~IStationPopups() = default;
-    virtual void HidePopups() = 0;
-};
-
 class NullTutorialHomeScreen final : public ITutorialHomeScreen {
 public:
     void DarkMode(bool) override {}
@@ -84,11 +77,6 @@ public:
     void Show(const gameplay::RunAssetData*, std::function<void()>) override {}
 };
 
-class NullStationPopups final : public IStationPopups {
-public:
-    void HidePopups() override {}
-};
-
 inline ITutorialHomeScreen& TutorialHomeOf(platform::Scene& scene) {
     return foundation::ScreenOr<ITutorialHomeScreen, NullTutorialHomeScreen>(scene,
                                                                              "HomeUiController");
@@ -102,11 +90,6 @@ inline ITutorialTaskScreen& TutorialTaskScreenOf(platform::Scene& scene) {
 inline ILevelStartScreen& LevelStartScreenOf(platform::Scene& scene) {
     return foundation::ScreenOr<ILevelStartScreen, NullLevelStartScreen>(scene,
                                                                          "LevelStartUiController");
-}
-
-inline IStationPopups& StationPopupsOf(platform::Scene& scene) {
-    return foundation::ScreenOr<IStationPopups, NullStationPopups>(scene,
-                                                                   "StationPopupUiController");
 }
 
 }  // namespace carlot::ui

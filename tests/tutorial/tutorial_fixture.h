@@ -41,15 +41,17 @@ inline ui::MeroButton* MakeButton(platform::Scene& scene, const std::string& nam
     return object->AddComponent<ui::MeroButton>();
 }
 
-/* Stand-ins of the home screen, the task list, the level-start screen and the station popups
-   with real buttons and arrows, recording what the tutorial asks of them. */
+/* Stand-ins of the home screen, the task list and the level-start screen with real buttons and
+ * arrows, recording what the tutorial asks of them. */
 class RecordingScreens final : public platform::Component,
                                public gameplay::IHomeScreen,
                                public ui::ITutorialHomeScreen,
                                public ui::ITutorialTaskScreen,
-                               public ui::ILevelStartScreen,
-                               public ui::IStationPopups {
+                               public ui::ILevelStartScreen {
 public:
+    /* Without `levelStart` the scene has no level-start screen. */
+    explicit RecordingScreens(bool levelStart = true) : _levelStart(levelStart) {}
+
     // gameplay::IHomeScreen
     void Init(tasks::TaskManager*) override {}
     void SetAllButtons(bool enabled) override {
@@ -80,9 +82,6 @@ public:
         levelStartCallbacks.push_back(std::move(onComplete));
     }
 
-    // ui::IStationPopups
-    void HidePopups() override { ++popupsHidden; }
-
     /* Closes the level-start screen the way its charge button does when `twice` (the base
        close and the button's own call), else once. */
     void CloseLevelStart(bool twice = false) {
@@ -106,7 +105,6 @@ public:
     bool dark = false;
     int darkened = 0;
     bool boosterShown = false;
-    int popupsHidden = 0;
     const gameplay::RunAssetData* levelStartRun = nullptr;
     std::vector<std::function<void()>> levelStartCallbacks;
 
@@ -123,9 +121,13 @@ protected:
         services.Set<gameplay::IHomeScreen>(this);
         services.Set<ui::ITutorialHomeScreen>(this);
         services.Set<ui::ITutorialTaskScreen>(this);
-        services.Set<ui::ILevelStartScreen>(this);
-        services.Set<ui::IStationPopups>(this);
+        if (_levelStart) {
+            services.Set<ui::ILevelStartScreen>(this);
+        }
     }
+
+private:
+    bool _levelStart;
 };
 
 /* The shipped game, headless, with the tutorial and the recording screens; the store may be
@@ -141,7 +143,8 @@ public:
     void Start() {
         driver.Load([this](platform::Scene& scene) {
             game::BuildGameScene(scene);
-            screens = scene.CreateObject("Screens")->AddComponent<RecordingScreens>();
+            screens =
+                scene.CreateObject("Screens")->AddComponent<RecordingScreens>(levelStartScreen);
             tutorial = InstallTutorial(scene);
         });
         driver.RunFrames(2);
@@ -177,6 +180,8 @@ public:
         ASSERT_TRUE(station->Upgrade());  // level 2 -> 3
     }
 
+    /* Whether the scene has a level-start screen (set before `Start`). */
+    bool levelStartScreen = true;
     platform::HeadlessDriver driver;
     game::HeadlessServices headless;
     RecordingScreens* screens = nullptr;

@@ -93,6 +93,17 @@ TEST(TutorialStepsTest, FirstStartWaitsForTheLevelStartScreenBeforeClients) {
     EXPECT_GT(run->CurrentClientCount(), 0);
 }
 
+TEST(TutorialStepsTest, WithoutALevelStartScreenTheFirstStepPassesAndClientsCome) {
+    TutorialGame game;
+    game.levelStartScreen = false;
+    game.Start();
+    EXPECT_TRUE(game.screens->levelStartCallbacks.empty());
+    EXPECT_EQ(game.tutorial->CurrentStep(), 1);
+    EXPECT_TRUE(game.CurrentRun()->IsClientFlowRunning());
+    game.Seconds(1.0);
+    EXPECT_GT(game.CurrentRun()->CurrentClientCount(), 0);
+}
+
 TEST(TutorialStepsTest, LevelStartClosedByItsChargeButtonCountsTwoStepsAndStartsClientsOnce) {
     TutorialGame game;
     game.Start();
@@ -151,7 +162,6 @@ TEST(TutorialStepsTest, TaskStepWaitsForTheFirstAffordableCurrencyChange) {
     EXPECT_TRUE(Active(game.screens->taskButton));
     EXPECT_TRUE(game.screens->taskArrow->IsShowing());
     EXPECT_EQ(game.tutorial->CurrentStep(), 2);
-    EXPECT_GE(game.screens->popupsHidden, 1);
 }
 
 TEST(TutorialStepsTest, ClosingTheTaskListWithoutCollectingLeadsBackToIt) {

@@ -9,16 +9,9 @@
 #include "platform/ui/ui_query.h"
 #include "services/settings.h"
 #include "ui/interface_fixture.h"
+#include "ui/picture_fixture.h"
 #include "ui/screen_loader.h"
 #include "ui/settings_ui_controller.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace carlot::ui {
 namespace {
@@ -156,8 +149,7 @@ TEST_F(SettingsPanel, Picture) {
     platform::ui::RgbaImage image(ui.system->Screen().width, ui.system->Screen().height,
                                   {0.42f, 0.72f, 0.36f, 1});
     platform::ui::RasterizeDrawList(ui.system->BuildDrawList(), ui.system->Fonts()->Atlas(), image);
-    stbi_write_png((std::string(CARLOT_BINARY_DIR) + "/ui_settings.png").c_str(), image.width,
-                   image.height, 4, image.pixels.data(), image.width * 4);
+    testing::WritePicture(image, "ui_settings.png");
     // The panel is drawn navy over the dimmed lot; every switch and the link are inside the
     // screen and at least 44 px of a 360 px wide screen.
     UiQuery query(*ui.system);
