@@ -28,6 +28,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/social_sdk.h"
+#include "platform/ui/test_advert_overlay.h"
 #include "remote/remote_config.h"
 #include "remote/remote_config_manager.h"
 #include "services/sound_and_haptics.h"
@@ -150,6 +151,7 @@ void BuildGameSceneWithScreens(platform::Scene& scene) {
         ui::InstallSettingsPanel(scene);
         tutorial::InstallTutorial(scene);
         InstallDebugTools(scene);
+        platform::ui::InstallTestAdvertOverlay(scene);
     }
 }
 
