@@ -33,7 +33,6 @@
 #include "remote/remote_config_manager.h"
 #include "services/sound_and_haptics.h"
 #include "services/time_manager.h"
-#include "tutorial/tutorial_base_so.h"
 #include "ui/game_screens.h"
 #include "ui/settings_ui_controller.h"
 #include "ui/ui_manager.h"
@@ -149,7 +148,6 @@ void BuildGameSceneWithScreens(platform::Scene& scene) {
     if (scene.GetService<platform::Resources>() != nullptr) {
         ui::InstallGameScreens(scene);
         ui::InstallSettingsPanel(scene);
-        tutorial::InstallTutorial(scene);
         InstallDebugTools(scene);
         platform::ui::InstallTestAdvertOverlay(scene);
     }

@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/resources.h"
+#include "tutorial/tutorial_screen_links.h"
 
 namespace carlot::tutorial {
 
@@ -164,6 +165,11 @@ void TutorialBaseSo::SetFreeKingsOfferActive() {
 
 TutorialBaseSo* InstallTutorial(platform::Scene& scene) {
     return scene.CreateObject("TutorialBaseSo")->AddComponent<TutorialBaseSo>();
+}
+
+TutorialBaseSo* InstallTutorialOverGameScreens(platform::Scene& scene) {
+    scene.CreateObject("TutorialScreenLinks")->AddComponent<TutorialScreenLinks>();
+    return InstallTutorial(scene);
 }
 
 }  // namespace carlot::tutorial

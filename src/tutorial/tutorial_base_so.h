@@ -63,5 +63,7 @@ private:
 /* Adds the tutorial to a game scene: an object "TutorialBaseSo" whose steps come from the data
    folder; a step list that cannot be read is reported and the tutorial has no steps. */
 TutorialBaseSo* InstallTutorial(platform::Scene& scene);
+/* The same over the game's own screens (home, task list, level start). */
+TutorialBaseSo* InstallTutorialOverGameScreens(platform::Scene& scene);
 
 }  // namespace carlot::tutorial

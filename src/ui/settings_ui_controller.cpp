@@ -54,6 +54,13 @@ void SettingsUIController::Awake() {
     BindElement(m_version, self, "m_version");
     // Opened from the home screen only: hidden until then.
     SetShownAtOnce(false);
+    GetScene().Services().Set<ISettingsScreen>(this);
+}
+
+void SettingsUIController::OnDestroy() {
+    if (GetScene().GetService<ISettingsScreen>() == this) {
+        GetScene().Services().Set<ISettingsScreen>(nullptr);
+    }
 }
 
 void SettingsUIController::Show(std::function<void()> onComplete) {

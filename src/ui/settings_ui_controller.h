@@ -8,6 +8,7 @@
 #include "ui/canvas_controller.h"
 #include "ui/mero_button.h"
 #include "ui/mero_tmp.h"
+#include "ui/settings_screen.h"
 
 namespace carlot::ui {
 
@@ -42,8 +43,9 @@ private:
 
 /* The settings panel: the sound, music and vibration switches, the game's version and a link
    to its community page (its address a remote setting). Opened from the home screen's settings
-   button; its close button and the dark background close it. */
-class SettingsUIController : public CanvasController {
+   button (it is the scene's `ISettingsScreen`); its close button and the dark background close
+   it. */
+class SettingsUIController : public CanvasController, public ISettingsScreen {
 public:
     platform::Handle<SettingsButtonComponent> m_soundButtonComponent;
     platform::Handle<SettingsButtonComponent> m_musicButtonComponent;
@@ -54,7 +56,7 @@ public:
     platform::Handle<MeroTMP> m_version;
 
     /* Shows the panel with the stored state of every switch. */
-    void Show() { Show({}); }
+    void Show() override { Show({}); }
     void Show(std::function<void()> onComplete) override;
 
     /* Opens the community page in the system browser and reports it. */
@@ -63,6 +65,7 @@ public:
 protected:
     /* Binds its fields to its layout's elements by name (kept when set before). */
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     void SetupToggle(SettingsButtonComponent* toggle, services::SettingsType kind);
