@@ -16,7 +16,9 @@
 #include "platform/log.h"
 #include "platform/publisher.h"
 #include "platform/scene.h"
+#include "platform/ui/console_overlay.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/ui_system.h"
 #include "remote/remote_config_manager.h"
 #include "ui/screen_loader.h"
 #include "ui/ui_manager.h"
@@ -285,7 +287,12 @@ MeroDebugConsole* InstallDebugTools(platform::Scene& scene) {
         ui::LoadScreen<camera::LunarCameraSettingsCanvasController>(
             scene, "ui/camera_settings.json", parent);
     }
-    return InstallDebugConsole(scene);
+    MeroDebugConsole* console = InstallDebugConsole(scene);
+    if (scene.FindObjectOfType<platform::ui::UiSystem>() != nullptr &&
+        scene.FindObjectOfType<platform::ui::ConsoleOverlay>() == nullptr) {
+        platform::ui::InstallConsoleOverlay(scene);
+    }
+    return console;
 }
 
 }  // namespace carlot::game

@@ -79,8 +79,9 @@ private:
    the scene's, else one the scene owns. */
 MeroDebugConsole* InstallDebugConsole(platform::Scene& scene);
 
-/* The testers' tools of a game scene with an interface: the console, the camera switchboard
-   and the camera editor (under the screen registry's canvas parent, hidden). */
+/* The testers' tools of a game scene with an interface: the console with its overlay, the
+   camera switchboard and the camera editor (under the screen registry's canvas parent,
+   hidden). */
 MeroDebugConsole* InstallDebugTools(platform::Scene& scene);
 
 }  // namespace carlot::game
