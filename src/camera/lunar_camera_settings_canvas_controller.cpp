@@ -52,17 +52,17 @@ void LunarCameraSettingsCanvasController::Awake() {
     ui::BindElement(BotSlider, self, "BotSlider");
     ui::BindElement(PositionValueText, self, "PositionValueText");
     ui::BindElement(RotationValueText, self, "RotationValueText");
-    struct HandleSpec {
+    struct HandleKind {
         const char* name;
         InGameCameraDragging::Axis axis;
         bool circle;
     };
-    for (const HandleSpec& spec :
-         {HandleSpec{"XHandle", InGameCameraDragging::Axis::X, false},
-          HandleSpec{"YHandle", InGameCameraDragging::Axis::Y, false},
-          HandleSpec{"ZHandle", InGameCameraDragging::Axis::Z, false},
-          HandleSpec{"CircleHandle", InGameCameraDragging::Axis::X, true}}) {
-        platform::GameObject* element = ui::FindElement(self, spec.name);
+    for (const HandleKind& kind :
+         {HandleKind{"XHandle", InGameCameraDragging::Axis::X, false},
+          HandleKind{"YHandle", InGameCameraDragging::Axis::Y, false},
+          HandleKind{"ZHandle", InGameCameraDragging::Axis::Z, false},
+          HandleKind{"CircleHandle", InGameCameraDragging::Axis::X, true}}) {
+        platform::GameObject* element = ui::FindElement(self, kind.name);
         if (element == nullptr) {
             continue;
         }
@@ -71,8 +71,8 @@ void LunarCameraSettingsCanvasController::Awake() {
             handle = element->AddComponent<InGameCameraDragging>();
         }
         handle->cameraController = this;
-        handle->axis = spec.axis;
-        handle->IsCircle = spec.circle;
+        handle->axis = kind.axis;
+        handle->IsCircle = kind.circle;
     }
     auto listen = [this](platform::Handle<ui::MeroButton>& button,
                          void (LunarCameraSettingsCanvasController::*action)()) {
