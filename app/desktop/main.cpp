@@ -33,8 +33,6 @@
 #include "platform/sqlite_preference_store.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/ui_system.h"
-#include "ui/screen_loader.h"
-#include "ui/top_bar_ui_controller.h"
 
 namespace carlot::desktop {
 namespace {
@@ -238,17 +236,7 @@ int Run(const DesktopOptions& options) {
         auto* ui = s.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
         ui->SetScreen({drawable.x, drawable.y});
         ui->SetFonts(fonts);
-        game::BuildGameScene(s);
-        // Until the game scene brings its own screens, the desktop shows the top bar (with the
-        // cash) and the home screen's layout as it stands.
-        bool hasScreens = false;
-        for (const platform::GameObject* object : s.Objects()) {
-            hasScreens = hasScreens || object->GetName() == "TopBarUiController";
-        }
-        if (!hasScreens) {
-            ui::LoadLayout(s, "ui/home.json", nullptr);
-            ui::LoadScreen<ui::TopBarUiController>(s, "ui/top_bar.json", nullptr);
-        }
+        game::BuildGameSceneWithScreens(s);
         game::AttachPresentation(s, renderer);
     });
     scene.Load();

@@ -257,18 +257,21 @@ int Run(const SimOptions& options) {
         summary["tasks_completed"] = stats().tasksCompleted;
         summary["boosters_claimed"] = stats().boostersClaimed;
         summary["taps"] = stats().taps;
-        if (options.screens) {
-            summary["play"] = "screens";
-            summary["screens_opened"] = screenPlayer.ScreenStats().screensOpened;
-        }
+        summary["play"] = options.screens ? "screens" : "direct";
+        summary["screens_opened"] = screenPlayer.ScreenStats().screensOpened;
         summary["analytics_events"] = headless.analytics->Events().size();
         summary["max_open_requests"] = invariants.MaxOpenRequests();
         summary["stuck_events"] = invariants.StuckVehicleEvents() + invariants.StuckRequestEvents();
         summary["invariant_failures"] = invariants.Failures();
         summary["first_invariant_failure"] = invariants.FirstFailure();
-        platform::Json earned = platform::Json::object();
+        // By source name, in the order the balance report lists them.
+        std::map<std::string, std::string> bySource;
         for (const auto& [source, amount] : recorder.Earned()) {
-            earned[SourceName(source)] = MoneyText(amount);
+            bySource[SourceName(source)] = MoneyText(amount);
+        }
+        platform::Json earned = platform::Json::object();
+        for (const auto& [source, amount] : bySource) {
+            earned[source] = amount;
         }
         summary["cash_earned_by_source"] = earned;
         summary["objects"] = scene.ObjectCount();

@@ -317,6 +317,10 @@ void PlayRecorder::CloseRun(int t, bool completed, const game::AutoplayerStats& 
 
 void PlayRecorder::Second(int t, bool couldBuy, bool travelled, const game::AutoplayerStats& stats,
                           const game::GameInvariants& invariants) {
+    // A run left during this second ends here, before the new run's stations are sampled.
+    if (travelled && _runStarted) {
+        CloseRun(t, true, stats);
+    }
     if (!_runStarted) {
         StartRun(t);
     } else {
@@ -332,9 +336,6 @@ void PlayRecorder::Second(int t, bool couldBuy, bool travelled, const game::Auto
         _failureAt = t;
     }
     Write({{"kind", "second"}, {"t", t}, {"cash", MoneyJson(CashNow())}, {"could_buy", couldBuy}});
-    if (travelled) {
-        CloseRun(t, true, stats);
-    }
 }
 
 void PlayRecorder::Finish(int t, const game::AutoplayerStats& stats,

@@ -1,30 +1,33 @@
 #include "sim_options.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace carlot::sim {
 namespace {
 
+/* The whole text is one decimal number: no blanks, no sign but a leading minus, no hex
+   ("0x10"), no "inf" or "nan". */
 bool ParseNumber(const std::string& text, double& out) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(text.data(), last, out, std::chars_format::general);
+    return !text.empty() && ec == std::errc() && end == last && std::isfinite(out);
 }
 
+/* The whole text is decimal digits (" -1" is not a seed). */
 bool ParseUnsigned(const std::string& text, uint64_t& out) {
-    if (text.empty() || text[0] == '-') {
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(text.data(), last, out, 10);
+    return !text.empty() && ec == std::errc() && end == last;
+}
+
+/* An empty path would quietly mean "none" (play without a save, say); it is refused. */
+bool NonEmptyPath(const std::string& option, const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = option + " needs a path, got ''";
         return false;
     }
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoull(text.c_str(), &end, 10);
-    return errno == 0 && end == text.c_str() + text.size();
+    return true;
 }
 
 // "A..B" with A <= B, at most kMaxSeeds seeds.
@@ -62,8 +65,8 @@ std::string SimUsage() {
            "  --seed N          random seed (default 1); same seed, data and policy, same output\n"
            "  --minutes M       simulated play time in minutes (default 10)\n"
            "  --policy P        idle: only collects; greedy: buys, taps and claims (default)\n"
-           "  --play P          direct: calls the game's operations (default); screens: taps what\n"
-           "                    the screens show\n"
+           "  --play P          screens: taps what the screens show (default); direct: calls the\n"
+           "                    game's operations\n"
            "  --prefs PATH      keep the save in this file (continues it if it exists)\n"
            "  --data DIR        design data folder (default: the shipped data)\n"
            "  --snapshot FILE   write a top-down picture of the lot at the end (PNG)\n"
@@ -140,22 +143,22 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
             }
             out.screens = v == "screens";
         } else if (a == "--prefs") {
-            if (!value(v)) {
+            if (!value(v) || !NonEmptyPath(a, v, error)) {
                 return false;
             }
             out.prefsPath = v;
         } else if (a == "--data") {
-            if (!value(v)) {
+            if (!value(v) || !NonEmptyPath(a, v, error)) {
                 return false;
             }
             out.dataPath = v;
         } else if (a == "--snapshot") {
-            if (!value(v)) {
+            if (!value(v) || !NonEmptyPath(a, v, error)) {
                 return false;
             }
             out.snapshotPath = v;
         } else if (std::string SimOptions::*file = ReportFileOption(a)) {
-            if (!value(v)) {
+            if (!value(v) || !NonEmptyPath(a, v, error)) {
                 return false;
             }
             out.*file = v;

@@ -16,7 +16,7 @@ struct SimOptions {
     double minutes = 10.0;
     Policy policy = Policy::Greedy;
     /* Plays through the screens (taps on what is drawn), else by calling the game directly. */
-    bool screens = false;
+    bool screens = true;
     std::string prefsPath;  // empty: preferences in memory
     std::string dataPath;   // empty: the shipped data folder
     std::string snapshotPath;

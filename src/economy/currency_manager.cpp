@@ -20,31 +20,27 @@ namespace {
 /* The amount a stored balance text holds: the idle-number JSON form with a number mantissa and
    an integer exponent, finite and not below zero; nothing for anything else. */
 std::optional<IdleNumber> ParseBalance(const std::string& text) {
-    const platform::Json json = platform::Json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    const std::optional<platform::Json> json = platform::ParseJson(text);
+    if (!json || !json->is_object()) {
         return std::nullopt;
     }
-    const auto value = json.find("m_value");
-    const auto exponent = json.find("m_exponent");
-    if (value == json.end() || !value->is_number() || exponent == json.end() ||
+    const auto value = json->find("m_value");
+    const auto exponent = json->find("m_exponent");
+    if (value == json->end() || !value->is_number() || exponent == json->end() ||
         !exponent->is_number_integer()) {
         return std::nullopt;
     }
-    const IdleNumber amount = json.get<IdleNumber>();
+    const IdleNumber amount = json->get<IdleNumber>();
     if (!amount.IsValid() || amount.IsNegative()) {
         return std::nullopt;
     }
     return amount;
 }
 
-/* Moves a damaged balance text out of the way, under a key that no earlier one uses. */
-void KeepDamagedBalance(const std::string& key, const std::string& text) {
-    std::string aside = key + "_damaged";
-    for (int n = 2; MeroPrefAdapter::HasKey(aside); ++n) {
-        aside = key + "_damaged_" + std::to_string(n);
-    }
-    MeroPrefAdapter::Store().SetString(aside, text);
-    MeroPrefAdapter::DeleteKey(key);
+/* Moves a damaged balance out of the way, under a key that no earlier one uses. */
+void KeepDamagedBalance(const std::string& key) {
+    const std::string text = MeroPrefAdapter::ValueText(key);
+    const std::string aside = MeroPrefAdapter::KeepAside(key);
     platform::Log::Error(platform::FormatText(
         "The stored balance {0} is not an amount ({1}); it is kept as {2} and the start amount "
         "is used.",
@@ -114,13 +110,14 @@ IdleNumber CurrencyManager::StartAmount(CurrencyType currencyType) {
 IdleNumber CurrencyManager::GetAmount(CurrencyType currencyType) const {
     const std::string key = ResourceKey(currencyType);
     const std::string text = MeroPrefAdapter::GetString(key);
-    if (text.empty()) {
+    // An empty text is no balance yet, unless the key holds a value of another type.
+    if (text.empty() && !MeroPrefAdapter::HasKey(key)) {
         return StartAmount(currencyType);
     }
     if (const std::optional<IdleNumber> stored = ParseBalance(text)) {
         return *stored;
     }
-    KeepDamagedBalance(key, text);
+    KeepDamagedBalance(key);
     return StartAmount(currencyType);
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/game_stats.h"
 
 #include "foundation/mero_pref_adapter.h"
+#include "foundation/saturating.h"
 #include "platform/scene.h"
 
 namespace carlot::foundation {
@@ -14,7 +15,8 @@ int GameStats::GetTotalSessionTime() const {
 }
 
 void GameStats::Start() {
-    MeroPrefAdapter::SetInt(SESSION_COUNT_KEY, MeroPrefAdapter::GetInt(SESSION_COUNT_KEY, 0) + 1);
+    MeroPrefAdapter::SetInt(SESSION_COUNT_KEY,
+                            SaturatingAdd(MeroPrefAdapter::GetInt(SESSION_COUNT_KEY, 0), 1));
     StartRoutine(CountSeconds());
 }
 
@@ -27,9 +29,9 @@ platform::Routine GameStats::CountSeconds() {
     while (true) {
         co_await platform::WaitUntil{[this, &nextSecond] { return GetTime().time >= nextSecond; }};
         while (GetTime().time >= nextSecond) {
-            _liveSessionTime += 1;
+            _liveSessionTime = SaturatingAdd(_liveSessionTime, 1);
             MeroPrefAdapter::SetInt(SESSION_TIME_KEY,
-                                    MeroPrefAdapter::GetInt(SESSION_TIME_KEY, 0) + 1);
+                                    SaturatingAdd(MeroPrefAdapter::GetInt(SESSION_TIME_KEY, 0), 1));
             nextSecond += static_cast<double>(_waitForOneSecond);
         }
     }

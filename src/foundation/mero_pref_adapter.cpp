@@ -1,6 +1,7 @@
 #include "foundation/mero_pref_adapter.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -72,16 +73,21 @@ std::optional<PrefKeyData> ParsePrefKeyData(const std::string& text, bool emptyA
         error = "the document is empty";
         return std::nullopt;
     }
+    platform::JsonFault fault;
+    const std::optional<platform::Json> json = platform::ParseJson(text, &fault);
+    if (!json) {
+        error = "the key registry document cannot be read: " + fault.what;
+        return std::nullopt;
+    }
     try {
-        const platform::Json json = platform::Json::parse(text);
-        if (json.is_null() && emptyAllowed) {
+        if (json->is_null() && emptyAllowed) {
             return data;
         }
-        if (!json.is_object()) {
+        if (!json->is_object()) {
             error = "the key registry document is not a JSON object";
             return std::nullopt;
         }
-        json.get_to(data);
+        json->get_to(data);
         return data;
     } catch (const platform::Json::exception& e) {
         error = std::string("the key registry document cannot be read: ") + e.what();
@@ -153,6 +159,31 @@ bool MeroPrefAdapter::HasKey(const std::string& key) {
     return Store().HasKey(GetPrefWithPrefix(key));
 }
 
+std::string MeroPrefAdapter::ValueText(const std::string& key) {
+    const platform::IPreferenceStore& store = Store();
+    const std::string stored = GetPrefWithPrefix(key);
+    // A read of another type gives its default, so only a value of the asked type answers two
+    // different defaults alike (a NaN float answers NaN).
+    if (const int value = store.GetInt(stored, 0); value == store.GetInt(stored, 1)) {
+        return IntText(value);
+    }
+    if (const float value = store.GetFloat(stored, 0.0f);
+        value == store.GetFloat(stored, 1.0f) || std::isnan(value)) {
+        return FloatText(value);
+    }
+    return store.GetString(stored, "");
+}
+
+std::string MeroPrefAdapter::KeepAside(const std::string& key) {
+    std::string aside = key + "_damaged";
+    for (int n = 2; HasKey(aside); ++n) {
+        aside = key + "_damaged_" + std::to_string(n);
+    }
+    Store().SetString(GetPrefWithPrefix(aside), ValueText(key));
+    DeleteKey(key);
+    return aside;
+}
+
 void MeroPrefAdapter::DeleteKey(const std::string& key) {
     Store().DeleteKey(GetPrefWithPrefix(key));
 }
@@ -171,10 +202,10 @@ std::optional<platform::Json> MeroPrefAdapter::ReadJsonText(const std::string& k
     if (text.empty()) {
         return std::nullopt;
     }
-    platform::Json json = platform::Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        LogUnreadableJson(key, "not JSON");
-        return std::nullopt;
+    platform::JsonFault fault;
+    std::optional<platform::Json> json = platform::ParseJson(text, &fault);
+    if (!json) {
+        LogUnreadableJson(key, "not JSON: " + fault.what);
     }
     return json;
 }
@@ -260,7 +291,7 @@ std::string MeroPrefAdapter::ExportPrefs(bool isLunar) {
     return text;
 }
 
-bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
+bool MeroPrefAdapter::ImportPrefs(const std::string& json, bool deleteAllFirst) {
     std::string error;
     const std::optional<PrefKeyData> document = ParsePrefKeyData(json, false, error);
     if (!document) {
@@ -300,6 +331,10 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json) {
         writes.push_back(write);
     }
 
+    if (deleteAllFirst) {
+        DeleteAll();
+        Save();
+    }
     platform::IPreferenceStore& store = Store();
     for (const Write& write : writes) {
         const std::string key = GetPrefWithPrefix(write.entry->prefKey);

@@ -81,6 +81,13 @@ public:
     }
 
     static bool HasKey(const std::string& key);
+    /* The value under `key` as text, whatever its type (an int's or a float's text as in the
+       registry); empty when there is none. */
+    static std::string ValueText(const std::string& key);
+    /* Moves a damaged value out of the way: stores its text (`ValueText`) under the first free
+       key of key + "_damaged", key + "_damaged_2", ..., removes `key` and returns the key it
+       was kept under. The caller logs why; nothing is flushed. */
+    static std::string KeepAside(const std::string& key);
     /* Removes the key from the store; its registry entry stays. */
     static void DeleteKey(const std::string& key);
     /* Removes every key and starts an empty registry. */
@@ -100,8 +107,9 @@ public:
        "string" values as they are, other types skipped), flushes and restarts the game from
        its entry point. The whole document is checked first: if it cannot be read or any value
        does not parse as its type, nothing is written, the fault is logged and false is
-       returned. */
-    static bool ImportPrefs(const std::string& json);
+       returned. With `deleteAllFirst` every preference is deleted (and the deletion saved) once
+       the document has passed its check, before it is written. */
+    static bool ImportPrefs(const std::string& json, bool deleteAllFirst = false);
 
     /* Text forms of registry values: the decimal text of an int, the shortest text of a float
        that reads back to it, with a point as decimal separator. */

@@ -12,6 +12,7 @@
 #include "foundation/game_stats.h"
 #include "foundation/mero_pref_adapter.h"
 #include "game/lot_templates.h"
+#include "game/mero_debug_console.h"
 #include "game/vehicle_templates.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_manager.h"
@@ -27,11 +28,13 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/social_sdk.h"
+#include "platform/ui/test_advert_overlay.h"
 #include "remote/remote_config.h"
 #include "remote/remote_config_manager.h"
 #include "services/sound_and_haptics.h"
 #include "services/time_manager.h"
 #include "ui/game_screens.h"
+#include "ui/settings_ui_controller.h"
 #include "ui/ui_manager.h"
 
 namespace carlot::game {
@@ -144,6 +147,9 @@ void BuildGameSceneWithScreens(platform::Scene& scene) {
     BuildGameScene(scene);
     if (scene.GetService<platform::Resources>() != nullptr) {
         ui::InstallGameScreens(scene);
+        ui::InstallSettingsPanel(scene);
+        InstallDebugTools(scene);
+        platform::ui::InstallTestAdvertOverlay(scene);
     }
 }
 

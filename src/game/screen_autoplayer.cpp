@@ -267,6 +267,7 @@ bool ScreenAutoplayer::TapLotPickup(platform::Scene& scene, UiSystem& ui) {
             return true;
         }
     }
+    const platform::GameObject* outOfView = nullptr;
     for (parking::ClickListener* listener :
          scene.FindObjectsOfType<parking::ClickListener>(false)) {
         if (!listener->IsActive()) {
@@ -276,8 +277,30 @@ bool ScreenAutoplayer::TapLotPickup(platform::Scene& scene, UiSystem& ui) {
             TapAt(ui, *point);
             return true;
         }
+        outOfView = outOfView != nullptr ? outOfView : &listener->GetGameObject();
     }
-    return false;
+    // A gift box (or the investor) out of view or covered: bring it in, it waits.
+    return outOfView != nullptr && BringIntoView(scene, ui, *outOfView);
+}
+
+bool ScreenAutoplayer::BringIntoView(platform::Scene& scene, UiSystem& ui,
+                                     const platform::GameObject& object) {
+    const std::optional<glm::vec3> screen = ui::WorldToScreenPoint(scene, TapCentre(object));
+    if (!screen) {
+        return false;
+    }
+    const float height = static_cast<float>(ui.Screen().height);
+    const float width = static_cast<float>(ui.Screen().width);
+    const float towards = screen->y > 0.5f * height ? -1.0f : 1.0f;
+    _drag.point = glm::vec2(0.5f * width, 0.5f * height - towards * 0.5f * kDragShare * height);
+    _drag.step = glm::vec2(0.0f, towards * kDragShare * height / kDragSteps);
+    if (ui.Raycast(_drag.point)) {
+        return false;
+    }
+    _drag.stepsLeft = kDragSteps;
+    ui.Input().InjectDown(_drag.point);
+    ++_screenStats.gestures;
+    return true;
 }
 
 void ScreenAutoplayer::VisitNextStation(platform::Scene& scene, UiSystem& ui) {
@@ -305,24 +328,23 @@ void ScreenAutoplayer::VisitNextStation(platform::Scene& scene, UiSystem& ui) {
         TapAt(ui, *point);
         return;
     }
-    // Out of view or covered: drag the lot so that it comes towards the screen's middle.
+    // Covered by the open popup: a tap on the bare ground closes it. Out of view: drag the
+    // lot so that the station comes towards the screen's middle.
     const std::optional<glm::vec3> screen =
         ui::WorldToScreenPoint(scene, TapCentre(station->GetGameObject()));
-    if (!screen) {
+    const bool onScreen = screen && screen->x >= 0.0f && screen->y >= 0.0f &&
+                          screen->x < static_cast<float>(ui.Screen().width) &&
+                          screen->y < static_cast<float>(ui.Screen().height);
+    if (onScreen) {
+        if (const std::optional<glm::vec2> ground = ui::BareGroundPoint(scene)) {
+            TapAt(ui, *ground);
+            // The same station again next time, now that it shows.
+            --_nextStation;
+            --_stationsSinceLastBuy;
+        }
         return;
     }
-    const float height = static_cast<float>(ui.Screen().height);
-    const float width = static_cast<float>(ui.Screen().width);
-    const float towards = screen->y > 0.5f * height ? -1.0f : 1.0f;
-    _drag.point = glm::vec2(0.5f * width, 0.5f * height - towards * 0.5f * kDragShare * height);
-    _drag.step = glm::vec2(0.0f, towards * _dragSign * kDragShare * height / kDragSteps);
-    _drag.stepsLeft = kDragSteps;
-    if (ui.Raycast(_drag.point)) {
-        _drag.stepsLeft = 0;
-        return;
-    }
-    ui.Input().InjectDown(_drag.point);
-    ++_screenStats.gestures;
+    BringIntoView(scene, ui, station->GetGameObject());
 }
 
 }  // namespace carlot::game

@@ -75,6 +75,10 @@ private:
     bool TapLotPickup(platform::Scene& scene, platform::ui::UiSystem& ui);
     /* Taps the next station in turn (or drags the lot towards it). */
     void VisitNextStation(platform::Scene& scene, platform::ui::UiSystem& ui);
+    /* Drags the lot so that the object comes towards the screen's middle; false when no drag
+       could start. */
+    bool BringIntoView(platform::Scene& scene, platform::ui::UiSystem& ui,
+                       const platform::GameObject& object);
     /* Where a world object's tap area is drawn, when that spot is on the screen and no
        interface element covers it. */
     std::optional<glm::vec2> TapPoint(platform::Scene& scene, platform::ui::UiSystem& ui,
@@ -89,7 +93,6 @@ private:
     Drag _drag;
     size_t _nextStation = 0;
     int _stationsSinceLastBuy = 0;
-    float _dragSign = 1.0f;
     std::vector<bool> _wasOpen;
 };
 

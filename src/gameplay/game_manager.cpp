@@ -2,6 +2,7 @@
 
 #include "foundation/event_system_manager.h"
 #include "foundation/mero_pref_adapter.h"
+#include "foundation/saturating.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/screens.h"
 #include "platform/analytics.h"
@@ -40,7 +41,8 @@ int MeroGameManager::GetLevelIndex() {
 }
 
 std::string MeroGameManager::GetLevelString() {
-    return platform::FormatText("level_{0}", {std::to_string(GetLevelIndex() + 1)});
+    return platform::FormatText("level_{0}",
+                                {std::to_string(foundation::SaturatingAdd(GetLevelIndex(), 1))});
 }
 
 void MeroGameManager::SaveLevel(int targetLevel) {
@@ -53,7 +55,7 @@ void MeroGameManager::SaveLevel(int targetLevel) {
 }
 
 void MeroGameManager::PreviousLevel() {
-    SaveLevel(GetLevelIndex() - 1);
+    SaveLevel(foundation::SaturatingAdd(GetLevelIndex(), -1));
     OnLevelInitialized();
 }
 
@@ -62,7 +64,7 @@ void MeroGameManager::RestartLevel() {
 }
 
 void MeroGameManager::SkipLevel() {
-    SaveLevel(GetLevelIndex() + 1);
+    SaveLevel(foundation::SaturatingAdd(GetLevelIndex(), 1));
     OnLevelInitialized();
 }
 
@@ -194,7 +196,7 @@ void App::ReportLevel(platform::LevelReportKind kind) {
     if (analytics == nullptr) {
         return;
     }
-    analytics->ReportLevel(kind, MeroGameManager::GetLevelIndex() + 1,
+    analytics->ReportLevel(kind, foundation::SaturatingAdd(MeroGameManager::GetLevelIndex(), 1),
                            MeroGameManager::GetLevelString(), GetTime().unscaledTime);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "clientsystem/record_bounds.h"
 #include "foundation/game_types.h"
 #include "foundation/pair.h"
 #include "gameplay/gameplay_data.h"
@@ -57,10 +58,20 @@ struct GamePref {
 
     /* Reads a stored record. Keys the text lacks are taken from `defaults`, and stations of
        `defaults` that the stored lists lack are appended, so a record written before a station
-       was added to the run still covers every station. Nothing (and `error` set) when the text
-       is not valid JSON or a value has the wrong type. */
+       was added to the run still covers every station. A number that must be an int but is
+       written as a real number or lies beyond the int range (1e10, 2.5), or a real number
+       beyond the float range, is taken to the nearest value that fits, with one line per change
+       added to `repairs`. Nothing (and `error` set) when the text is not valid JSON or a value
+       has the wrong type. */
     static std::optional<GamePref> FromStoredText(const std::string& text, const GamePref& defaults,
-                                                  std::string* error = nullptr);
+                                                  std::string* error = nullptr,
+                                                  std::vector<std::string>* repairs = nullptr);
+
+    /* Brings the record within what `run` can play: station levels within the run's tables,
+       counts, speeds and multipliers within `clientsystem::RecordBounds`, and entries of
+       station or bonus kinds that do not exist dropped. Returns one line per change; none for a
+       sound record. */
+    std::vector<std::string> Repair(const RunData& run);
 };
 
 CARLOT_JSON_RECORD(UpgradablePref, requestType, upgradePrefList, currentLevel)

@@ -180,7 +180,7 @@ bool GameplayManager::InitRun() {
 
     // 2. Progress record; every run but the first has the parking places, once.
     _loadedRunId = runId;
-    _gamePref = LoadRecord(runId, GamePref(*runData));
+    _gamePref = LoadRecord(runId, *runData);
     if (!IsFirstLevel() && FindHandlerPref(RequestType::Park) == nullptr) {
         HandlerPrefData park;
         park.type = RequestType::Park;
@@ -204,27 +204,42 @@ bool GameplayManager::InitRun() {
     return true;
 }
 
-GamePref GameplayManager::LoadRecord(const std::string& runId, const GamePref& defaults) const {
+GamePref GameplayManager::LoadRecord(const std::string& runId, const RunData& runData) const {
+    const GamePref defaults(runData);
     const std::string key = RecordKey(runId);
     const std::string text = foundation::MeroPrefAdapter::GetString(key);
-    if (text.empty()) {
+    if (text.empty() && !foundation::MeroPrefAdapter::HasKey(key)) {
         return defaults;
     }
-    std::string error;
-    if (std::optional<GamePref> stored = GamePref::FromStoredText(text, defaults, &error)) {
-        return *stored;
+    std::string error = "the record is not a text";
+    std::vector<std::string> repairs;
+    std::optional<GamePref> stored =
+        text.empty() ? std::nullopt : GamePref::FromStoredText(text, defaults, &error, &repairs);
+    if (stored) {
+        const std::vector<std::string> clamped = stored->Repair(runData);
+        repairs.insert(repairs.end(), clamped.begin(), clamped.end());
+        if (repairs.empty()) {
+            return *stored;
+        }
     }
-    // Keep the damaged text where it cannot be overwritten, then start from the default.
-    std::string aside = key + "_damaged";
-    for (int n = 2; foundation::MeroPrefAdapter::HasKey(aside); ++n) {
-        aside = key + "_damaged_" + std::to_string(n);
+    // Keep what was stored where it cannot be overwritten, then go on with the repaired record
+    // or the default one.
+    const std::string aside = foundation::MeroPrefAdapter::KeepAside(key);
+    if (stored) {
+        std::string changes;
+        for (const std::string& repair : repairs) {
+            changes += (changes.empty() ? "" : "; ") + repair;
+        }
+        foundation::MeroPrefAdapter::SetJson(key, *stored);
+        platform::Log::Error("The progress record " + key + " holds values the run cannot play (" +
+                             changes + "); it is kept as " + aside +
+                             " and the run goes on with them repaired.");
+    } else {
+        platform::Log::Error("The progress record " + key + " is damaged (" + error +
+                             "); it is kept as " + aside + " and the run starts from the default.");
     }
-    foundation::MeroPrefAdapter::Store().SetString(aside, text);
-    foundation::MeroPrefAdapter::DeleteKey(key);
     foundation::MeroPrefAdapter::Save();
-    platform::Log::Error("The progress record " + key + " is damaged (" + error +
-                         "); it is kept as " + aside + " and the run starts from the default.");
-    return defaults;
+    return stored ? *stored : defaults;
 }
 
 void GameplayManager::SkipNextRun() {

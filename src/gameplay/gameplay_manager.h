@@ -108,8 +108,9 @@ protected:
 private:
     /* The inner start of the current run: stations, record, run, tasks, home screen, camera. */
     bool InitRun();
-    /* The record stored for the run, completed from `defaults`; a damaged one is kept aside. */
-    GamePref LoadRecord(const std::string& runId, const GamePref& defaults) const;
+    /* The record stored for the run, completed from its default record and repaired to what
+       the run can play; a damaged or repaired one is kept aside as it was stored. */
+    GamePref LoadRecord(const std::string& runId, const RunData& runData) const;
     void Save();
     void FinishSwitch();
     HandlerPrefData* FindHandlerPref(RequestType type);

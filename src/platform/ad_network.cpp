@@ -1,6 +1,8 @@
 #include "platform/ad_network.h"
 
+#include <charconv>
 #include <functional>
+#include <optional>
 
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -39,17 +41,34 @@ void TestAdNetwork::Initialize() {
     RunAfterFrames(_settings.initializeDelayFrames, 0, true);
 }
 
+double TestAdNetwork::Now() const {
+    return _scene != nullptr ? _scene->GetTime().unscaledTime : 0.0;
+}
+
+void TestAdNetwork::StartLoading() {
+    _loadedAt = Now() + static_cast<double>(_settings.loadSeconds);
+}
+
+bool TestAdNetwork::Loaded() const {
+    return _settings.loadSeconds <= 0.0f || Now() >= _loadedAt;
+}
+
+bool TestAdNetwork::NextRequestFails() {
+    ++_requests;
+    return _settings.failEvery > 0 && _requests % _settings.failEvery == 0;
+}
+
 bool TestAdNetwork::IsInterstitialReady() const {
-    return _initialized && !_onScreen && _settings.interstitialFill;
+    return _initialized && !_onScreen && _settings.interstitialFill && Loaded();
 }
 
 bool TestAdNetwork::IsRewardedAvailable() const {
-    return _initialized && !_onScreen && _settings.rewardedFill;
+    return _initialized && !_onScreen && _settings.rewardedFill && Loaded();
 }
 
 void TestAdNetwork::ShowInterstitial(InterstitialPlacement placement,
                                      const std::string& placementText) {
-    if (!IsInterstitialReady()) {
+    if (!IsInterstitialReady() || NextRequestFails()) {
         return;
     }
     Advert advert;
@@ -59,7 +78,7 @@ void TestAdNetwork::ShowInterstitial(InterstitialPlacement placement,
 }
 
 void TestAdNetwork::ShowRewarded(RewardedPlacement placement, const std::string& placementText) {
-    if (!IsRewardedAvailable()) {
+    if (!IsRewardedAvailable() || NextRequestFails()) {
         OnRewardedResult.Raise(placement, RewardedResult::Failed);
         return;
     }
@@ -87,6 +106,7 @@ void TestAdNetwork::CloseAdvert(RewardedResult result) {
     }
     _onScreen = false;
     ++_showSerial;  // a pending automatic end of this advert no longer applies
+    StartLoading();
     const Advert advert = _advert;
     if (advert.rewarded) {
         OnRewardedResult.Raise(advert.rewardedPlacement, result);
@@ -107,6 +127,45 @@ int TestAdNetwork::RewardedShown() const {
     return static_cast<int>(_shown.size()) - InterstitialsShown();
 }
 
+bool TestAdNetwork::ApplyOption(Settings& settings, std::string_view option) {
+    auto value = [option](std::string_view name) -> std::optional<std::string_view> {
+        if (option.substr(0, name.size()) != name) {
+            return std::nullopt;
+        }
+        return option.substr(name.size());
+    };
+    if (option == "--ads-wait-for-close") {
+        settings.resultDelayFrames = kWaitForClose;
+        return true;
+    }
+    if (option == "--ads-banner") {
+        settings.banner = true;
+        return true;
+    }
+    if (auto text = value("--ads-load-seconds=")) {
+        float seconds = 0.0f;
+        const auto [end, error] =
+            std::from_chars(text->data(), text->data() + text->size(), seconds);
+        if (text->empty() || error != std::errc() || end != text->data() + text->size() ||
+            !(seconds >= 0.0f) || seconds > 3600.0f) {
+            return false;
+        }
+        settings.loadSeconds = seconds;
+        return true;
+    }
+    if (auto text = value("--ads-fail-every=")) {
+        int every = 0;
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), every);
+        if (text->empty() || error != std::errc() || end != text->data() + text->size() ||
+            every < 0) {
+            return false;
+        }
+        settings.failEvery = every;
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 Routine AfterFrames(int frames, std::function<void()> action) {
@@ -121,6 +180,7 @@ void TestAdNetwork::RunAfterFrames(int frames, uint64_t showSerial, bool initial
         if (initialize) {
             _initializing = false;
             _initialized = true;
+            StartLoading();
             OnInitialized.Raise();
         } else if (_onScreen && _showSerial == showSerial) {
             CloseAdvert(_settings.rewardedResult);

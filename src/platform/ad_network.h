@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/notification.h"
@@ -74,6 +75,14 @@ public:
         int resultDelayFrames = 0;
         /* Seconds the front-end counts down before the close button appears. */
         float countdownSeconds = 5.0f;
+        /* Seconds (of the scene's real time) an advert takes to load: after `Initialize` and
+           after every advert nothing is ready until they have passed (0: ready at once). */
+        float loadSeconds = 0.0f;
+        /* Every k-th show request fails (0: none): an interstitial is not shown, a rewarded
+           advert reports `Failed` at once. */
+        int failEvery = 0;
+        /* A test banner is shown at the bottom of the screen (the game keeps none by itself). */
+        bool banner = false;
     };
 
     /* An advert on screen. */
@@ -111,6 +120,11 @@ public:
     void SetRewardedResult(RewardedResult result) { _settings.rewardedResult = result; }
     void SetResultDelayFrames(int frames) { _settings.resultDelayFrames = frames; }
 
+    /* Applies one command-line option of the test network ("--ads-load-seconds=3",
+       "--ads-fail-every=4", "--ads-wait-for-close", "--ads-banner"); false for any other text or a
+       bad value (the settings are then unchanged). */
+    static bool ApplyOption(Settings& settings, std::string_view option);
+
     int InitializeCalls() const { return _initializeCalls; }
     /* Every advert shown, in order (refused requests are not listed). */
     const std::vector<Advert>& ShownAdverts() const { return _shown; }
@@ -119,6 +133,11 @@ public:
 
 private:
     void Open(const Advert& advert);
+    /* Counts a show request; true when this one is to fail. */
+    bool NextRequestFails();
+    bool Loaded() const;
+    double Now() const;
+    void StartLoading();
     void RunAfterFrames(int frames, uint64_t showSerial, bool initialize);
 
     Scene* _scene;
@@ -129,6 +148,8 @@ private:
     Advert _advert;
     uint64_t _showSerial = 0;
     int _initializeCalls = 0;
+    int _requests = 0;
+    double _loadedAt = 0.0;
     std::vector<Advert> _shown;
 };
 

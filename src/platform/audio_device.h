@@ -36,6 +36,9 @@ public:
 
     /* A new player, or nullptr when the output has no voice left. */
     virtual std::unique_ptr<IAudioPlayer> CreatePlayer() = 0;
+    /* Silences the whole output, or lets it be heard again; players go on meanwhile (a full-screen
+       advert mutes the game while it shows). */
+    virtual void SetMuted(bool muted) = 0;
 };
 
 /* An audio output without speakers. Its players keep time by a clock (seconds; by default
@@ -54,11 +57,14 @@ public:
     explicit NullAudioDevice(Settings settings);
 
     std::unique_ptr<IAudioPlayer> CreatePlayer() override;
+    void SetMuted(bool muted) override { _muted = muted; }
+    bool IsMuted() const { return _muted; }
     /* Players alive now. */
     int PlayerCount() const { return *_live; }
 
 private:
     Settings _settings;
+    bool _muted = false;
     std::shared_ptr<int> _live = std::make_shared<int>(0);
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -15,6 +17,8 @@ namespace {
 
 // Largest grid an area may have (cells); keeps a mistyped size from eating the memory.
 constexpr int64_t kMaxCells = int64_t{1} << 21;
+/* The largest agent radius, in cells. */
+constexpr int kMaxRadiusCells = 64;
 // Points placed inside a cell keep this far (in cells) from its border, so that converting them
 // to world floats and back lands in the same cell.
 constexpr double kInset = 1e-3;
@@ -210,8 +214,13 @@ std::string NavigationAreaDef::Validate() const {
     if (!std::isfinite(cellSize) || cellSize < 0.01f) {
         return "cellSize: must be a number of at least 0.01";
     }
-    if (!std::isfinite(agentRadius) || agentRadius < 0.0f) {
-        return "agentRadius: must be a number of at least 0";
+    // The radius is kept from the ground's border by a stencil of cells around each one.
+    const float maxRadius = static_cast<float>(kMaxRadiusCells) * cellSize;
+    if (!std::isfinite(agentRadius) || agentRadius < 0.0f || agentRadius > maxRadius) {
+        std::ostringstream error;
+        error << "agentRadius: must be a number from 0 to " << maxRadius << " (" << kMaxRadiusCells
+              << " cells)";
+        return error.str();
     }
     if (!std::isfinite(surfaceY)) {
         return "surfaceY: must be a finite number";
@@ -249,9 +258,12 @@ std::string NavigationAreaDef::Validate() const {
     }
     const double cells = (std::ceil((max.x - min.x) / cellSize) + 2.0) *
                          (std::ceil((max.y - min.y) / cellSize) + 2.0);
-    if (cells > static_cast<double>(kMaxCells)) {
-        return "walkable: the area needs " + std::to_string(static_cast<int64_t>(cells)) +
-               " cells, more than " + std::to_string(kMaxCells) + " (raise cellSize)";
+    if (!(cells <= static_cast<double>(kMaxCells))) {
+        // Shown as a real number: the count may lie beyond every integer type.
+        std::ostringstream error;
+        error << "walkable: the area needs " << std::setprecision(3) << cells
+              << " cells, more than " << kMaxCells << " (raise cellSize)";
+        return error.str();
     }
     return {};
 }

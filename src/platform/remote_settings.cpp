@@ -45,7 +45,8 @@ double NumberOf(const std::string& key, const Json& value, const char* type) {
         }
         double number = 0.0;
         auto [end, ec] = std::from_chars(first, last, number);
-        if (ec == std::errc() && end == last && first != last) {
+        // from_chars also reads "nan" and "inf": no value a setting can mean.
+        if (ec == std::errc() && end == last && first != last && std::isfinite(number)) {
             return number;
         }
     }
@@ -74,21 +75,19 @@ std::unique_ptr<JsonRemoteSettings> JsonRemoteSettings::FromFile(const std::stri
     std::ostringstream text;
     text << in.rdbuf();
     const std::string content = text.str();
-    try {
-        Json values = Json::parse(content);
-        if (!values.is_object()) {
-            Log::Error("Remote settings " + path + " are not a JSON object; none are used.");
-            return std::make_unique<JsonRemoteSettings>();
-        }
-        return std::make_unique<JsonRemoteSettings>(values);
-    } catch (const Json::parse_error& e) {
-        int line = 0;
-        int column = 0;
-        LineAndColumn(content, e.byte == 0 ? 0 : e.byte - 1, line, column);
-        Log::Error("Remote settings " + path + ":" + std::to_string(line) + ":" +
-                   std::to_string(column) + " do not parse; none are used.");
+    JsonFault fault;
+    const std::optional<Json> values = ParseJson(content, &fault);
+    if (!values) {
+        Log::Error("Remote settings " + path + ":" + std::to_string(fault.line) + ":" +
+                   std::to_string(fault.column) + " do not parse (" + fault.what +
+                   "); none are used.");
         return std::make_unique<JsonRemoteSettings>();
     }
+    if (!values->is_object()) {
+        Log::Error("Remote settings " + path + " are not a JSON object; none are used.");
+        return std::make_unique<JsonRemoteSettings>();
+    }
+    return std::make_unique<JsonRemoteSettings>(*values);
 }
 
 std::vector<std::string> JsonRemoteSettings::GetKeys() const {
@@ -153,7 +152,11 @@ float JsonRemoteSettings::GetFloat(const std::string& key, float defaultValue) c
     if (it == _values.end() || it->second.is_null()) {
         return defaultValue;
     }
-    return static_cast<float>(NumberOf(key, it->second, "a float"));
+    const double number = NumberOf(key, it->second, "a float");
+    if (std::abs(number) > std::numeric_limits<float>::max()) {
+        Refuse(key, it->second, "a finite float");
+    }
+    return static_cast<float>(number);
 }
 
 }  // namespace carlot::platform

@@ -62,22 +62,13 @@ std::optional<Json> Resources::LoadJson(const std::string& name, std::string* er
         }
         return std::nullopt;
     }
-    try {
-        return Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        if (error != nullptr) {
-            int line = 0;
-            int column = 0;
-            LineAndColumn(*text, e.byte == 0 ? 0 : e.byte - 1, line, column);
-            std::string message = e.what();
-            if (auto pos = message.find("] "); pos != std::string::npos) {
-                message = message.substr(pos + 2);
-            }
-            *error =
-                name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
-        }
-        return std::nullopt;
+    JsonFault fault;
+    std::optional<Json> json = ParseJson(*text, &fault);
+    if (!json && error != nullptr) {
+        *error = name + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) +
+                 ": " + fault.what;
     }
+    return json;
 }
 
 bool Resources::Exists(const std::string& name) const {
@@ -93,20 +84,6 @@ bool Resources::Exists(const std::string& name) const {
 
 void Resources::Override(const std::string& name, std::string text) {
     _overrides[name] = std::move(text);
-}
-
-void LineAndColumn(const std::string& text, size_t offset, int& line, int& column) {
-    line = 1;
-    column = 1;
-    const size_t end = offset < text.size() ? offset : text.size();
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
 }
 
 }  // namespace carlot::platform

@@ -36,7 +36,4 @@ private:
     std::unordered_map<std::string, std::string> _overrides;
 };
 
-/* Line and column (1-based) of a byte offset in a text. */
-void LineAndColumn(const std::string& text, size_t offset, int& line, int& column);
-
 }  // namespace carlot::platform

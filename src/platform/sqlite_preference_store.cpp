@@ -29,6 +29,7 @@ constexpr const char* kCreateTable =
     "value) WITHOUT ROWID";
 constexpr const char* kCountPrefsTables =
     "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
+constexpr const char* kCountObjects = "SELECT count(*) FROM sqlite_schema";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
@@ -208,6 +209,15 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open() {
     if (int result = run(kCountPrefsTables, &tables); result != SQLITE_OK) {
         return failure(result);
     }
+    std::string objects;
+    if (int result = run(kCountObjects, &objects); result != SQLITE_OK) {
+        return failure(result);
+    }
+    if (tables == "0" && objects != "0") {
+        // Some other program's data: neither ours to take over nor ours to move.
+        _lastError = "the file is another program's database (it has no prefs table)";
+        return OpenResult::Failed;
+    }
     if (tables != "0") {
         sqlite3_stmt* probe = nullptr;
         int result = sqlite3_prepare_v2(_db, kSelectAll, -1, &probe, nullptr);
@@ -276,8 +286,9 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Load() {
 }
 
 void SqlitePreferenceStore::FallBackToMemory(OpenResult result) {
-    if (_db != nullptr && result == OpenResult::Unusable) {
-        // Closing a WAL database checkpoints it into the main file; a damaged file stays as found.
+    if (_db != nullptr) {
+        // Closing a WAL database checkpoints it into the main file; a file refused, damaged or
+        // another program's, stays as found.
         sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
     CloseDatabase();

@@ -21,7 +21,8 @@ namespace carlot::platform {
    A file that cannot be used is reported by `IsOpen()` false and `LastError()`, and logged; the
    store then runs in memory only, so the game goes on (`Save` returns false). A file that is not a
    preference database, or is damaged, is moved aside to path + ".corrupt" (then ".corrupt.1",
-   ".corrupt.2", ... if that is taken) and never written; the next start begins a fresh file. */
+   ".corrupt.2", ... if that is taken) and never written; the next start begins a fresh file.
+   Another program's database (tables, but no prefs table) is refused and left as it is. */
 class SqlitePreferenceStore final : public IPreferenceStore {
 public:
     /* What a flushed value survives. */

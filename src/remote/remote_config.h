@@ -84,8 +84,14 @@ public:
 
 template <class T>
 std::optional<T> BaseRemoteConfig::GetLocalJson(RemoteKey key) const {
+    platform::JsonFault fault;
+    const std::optional<platform::Json> json = platform::ParseJson(GetLocalString(key), &fault);
+    if (!json) {
+        platform::Log::Info(fault.what);
+        return std::nullopt;
+    }
     try {
-        return platform::Json::parse(GetLocalString(key)).get<T>();
+        return json->get<T>();
     } catch (const platform::Json::exception& e) {
         platform::Log::Info(e.what());
         return std::nullopt;

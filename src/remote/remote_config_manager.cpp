@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/scene.h"
 #include "remote/invariant_text.h"
@@ -82,11 +83,31 @@ std::string RemoteConfigManager::GetString(RemoteKey key) const {
     }
 }
 
+namespace {
+
+/* Throws when the provider's `value` of the resolved key lies outside the range the setting
+   can mean. The local defaults are the game's own and are not checked here. */
+void CheckSensible(RemoteKey key, const std::string& resolved, double value,
+                   const std::string& text) {
+    const std::optional<SensibleRange> range = SensibleRangeOf(key);
+    if (range && !(value >= range->min && value <= range->max) &&
+        RemoteConfigManager::Provider().HasKey(resolved)) {
+        std::ostringstream what;
+        what << " The value " << text << " is outside " << range->min << " to " << range->max
+             << ".";
+        throw std::runtime_error(what.str());
+    }
+}
+
+}  // namespace
+
 float RemoteConfigManager::GetFloat(RemoteKey key) const {
     const float defaultValue = BaseRemoteConfig::Get().GetLocalFloat(key);
     const std::string resolved = ResolveKey(key);
     try {
-        return Provider().GetFloat(resolved, defaultValue);
+        const float value = Provider().GetFloat(resolved, defaultValue);
+        CheckSensible(key, resolved, value, FormatInvariantFloat(value));
+        return value;
     } catch (const std::exception& e) {
         LogFailure(resolved, FormatInvariantFloat(defaultValue), e.what(), true);
         return defaultValue;
@@ -108,7 +129,9 @@ int RemoteConfigManager::GetInt(RemoteKey key) const {
     const int defaultValue = BaseRemoteConfig::Get().GetLocalInt(key);
     const std::string resolved = ResolveKey(key);
     try {
-        return Provider().GetInt(resolved, defaultValue);
+        const int value = Provider().GetInt(resolved, defaultValue);
+        CheckSensible(key, resolved, value, std::to_string(value));
+        return value;
     } catch (const std::exception& e) {
         LogFailure(resolved, std::to_string(defaultValue), e.what(), true);
         return defaultValue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,12 @@ std::optional<T> RemoteConfigManager::GetJson(RemoteKey key) const {
         if (text.empty()) {
             return defaultValue;
         }
-        return platform::Json::parse(text).get<T>();
+        platform::JsonFault fault;
+        const std::optional<platform::Json> json = platform::ParseJson(text, &fault);
+        if (!json) {
+            throw std::runtime_error(fault.what);
+        }
+        return json->get<T>();
     } catch (const std::exception& e) {
         LogFailure(resolved, BaseRemoteConfig::Get().GetLocalString(key), e.what(), false);
         return defaultValue;

@@ -50,6 +50,7 @@ constexpr std::array kNames = {
     CARLOT_REMOTE_KEY(INTERSTITIAL_MIN_UPGRADE_COUNT),
     CARLOT_REMOTE_KEY(DISPLAY_FIRST_SESSION_INTERSTITIAL),
     CARLOT_REMOTE_KEY(REWARDED_RESET_INTER_CD),
+    CARLOT_REMOTE_KEY(community_url),
 };
 
 #undef CARLOT_REMOTE_KEY
@@ -78,6 +79,7 @@ constexpr std::array kReadKeys = {
     RemoteKey::INTERSTITIAL_MIN_UPGRADE_COUNT,
     RemoteKey::DISPLAY_FIRST_SESSION_INTERSTITIAL,
     RemoteKey::REWARDED_RESET_INTER_CD,
+    RemoteKey::community_url,
 };
 
 }  // namespace
@@ -97,6 +99,34 @@ std::span<const RemoteKey> AllRemoteKeys() {
 
 std::span<const RemoteKey> ReadRemoteKeys() {
     return kReadKeys;
+}
+
+std::optional<SensibleRange> SensibleRangeOf(RemoteKey key) {
+    constexpr double kDay = 24.0 * 60.0 * 60.0;
+    switch (key) {
+        case RemoteKey::FIRST_INTERSTITIAL_SECONDS:
+        case RemoteKey::investor_offer_first_spawn_delay:
+            return SensibleRange{0.0, kDay};
+        // An offer every zero seconds would spawn one each frame.
+        case RemoteKey::investor_offer_spawn_interval:
+        case RemoteKey::investor_offer_life_time:
+            return SensibleRange{1.0, kDay};
+        // A percentage.
+        case RemoteKey::tip_chance:
+            return SensibleRange{0.0, 100.0};
+        // Lot metres per screen height dragged (the shipped value is 1.8).
+        case RemoteKey::camera_scroll_speed:
+            return SensibleRange{0.01, 100.0};
+        // Weights of the client choice: a negative one would make scores negative.
+        case RemoteKey::s_handler_multiplier:
+        case RemoteKey::s_production_multiplier:
+        case RemoteKey::s_movement_multiplier:
+            return SensibleRange{0.0, 100.0};
+        case RemoteKey::INTERSTITIAL_MIN_UPGRADE_COUNT:
+            return SensibleRange{0.0, 10000.0};
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace carlot::remote

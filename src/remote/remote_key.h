@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -45,7 +46,18 @@ enum class RemoteKey : int {
     INTERSTITIAL_MIN_UPGRADE_COUNT = 35,
     DISPLAY_FIRST_SESSION_INTERSTITIAL = 37,
     REWARDED_RESET_INTER_CD = 38,
+    /* The address the settings panel's community button opens. */
+    community_url = 39,
 };
+
+/* The values a numeric setting can take and still mean something, both ends included. */
+struct SensibleRange {
+    double min = 0.0;
+    double max = 0.0;
+};
+
+/* The range of a numeric setting the game reads; nothing for the other keys. */
+std::optional<SensibleRange> SensibleRangeOf(RemoteKey key);
 
 /* The key's name as written above; "" for a value that names no key. */
 std::string_view EnumName(RemoteKey key);

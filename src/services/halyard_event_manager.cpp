@@ -1,6 +1,7 @@
 #include "services/halyard_event_manager.h"
 
 #include "foundation/mero_pref_adapter.h"
+#include "foundation/saturating.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "services/time_manager.h"
@@ -33,7 +34,7 @@ void HalyardEventManager::SendEvent(const std::string& eventName,
 }
 
 int HalyardEventManager::LevelNumber() {
-    return foundation::MeroPrefAdapter::GetInt(LEVEL_KEY) + 1;
+    return foundation::SaturatingAdd(foundation::MeroPrefAdapter::GetInt(LEVEL_KEY), 1);
 }
 
 platform::IAnalyticsService* HalyardEventManager::Service() {

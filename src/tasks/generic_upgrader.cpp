@@ -1,8 +1,12 @@
 #include "tasks/generic_upgrader.h"
 
+#include <algorithm>
+
 #include "clientsystem/generator.h"
 #include "clientsystem/lot_run.h"
 #include "clientsystem/lot_services.h"
+#include "clientsystem/record_bounds.h"
+#include "foundation/saturating.h"
 
 namespace carlot::tasks {
 
@@ -37,7 +41,9 @@ void GenericUpgrader::IncreaseMiddleMan(clientsystem::LotRun& run, int count) {
 }
 
 void GenericUpgrader::IncreaseCustomer(clientsystem::LotRun& run, int count) {
-    run.SetClientCapacity(run.ClientCapacity() + count);
+    // Held at the most a progress record keeps, so a saved capacity always reads back.
+    run.SetClientCapacity(std::min(foundation::SaturatingAdd(run.ClientCapacity(), count),
+                                   clientsystem::RecordBounds::kMaxClients));
 }
 
 void GenericUpgrader::IncreaseWalkingSpeed(clientsystem::IGameContext& game, float factor) {

@@ -1,5 +1,8 @@
 #include "tasks/task_csv_reader.h"
 
+#include <cmath>
+
+#include "clientsystem/record_bounds.h"
 #include "platform/log.h"
 #include "remote/invariant_text.h"
 #include "remote/remote_config.h"
@@ -20,6 +23,41 @@ void WarnCell(const std::string& sourceName, int rowNumber, int cell, const std:
     platform::Log::Warning(sourceName + " row " + std::to_string(rowNumber) + ", cell " +
                            std::to_string(cell + 1) + " (" + kCellNames[cell] + "): '" + text +
                            "' " + what + "; the task is skipped.");
+}
+
+/* The most one count bonus (slots, workers, cashiers, customers) may add: each is made one by
+   one when the task completes. */
+constexpr int kMaxCountBonus = 10;
+
+/* Why `amount` is no bonus of that kind, or nothing. Counts are whole numbers from 1 to
+   kMaxCountBonus; factors lie within the bounds the progress record keeps multipliers in. */
+std::optional<std::string> AmountFault(UpgradeType upgradeType, float amount) {
+    using Bounds = clientsystem::RecordBounds;
+    switch (upgradeType) {
+        case UpgradeType::IncreaseCashier:
+        case UpgradeType::IncreaseHandler:
+        case UpgradeType::IncreaseWorker:
+        case UpgradeType::IncreaseCustomer:
+            if (amount != std::floor(amount) || amount < 1.0f ||
+                amount > static_cast<float>(kMaxCountBonus)) {
+                return "is not a whole number from 1 to " + std::to_string(kMaxCountBonus);
+            }
+            return std::nullopt;
+        case UpgradeType::DecreaseCooldown:
+        case UpgradeType::MultiplyYield:
+        case UpgradeType::IncreaseWalkingSpeed:
+        case UpgradeType::MultiplyCarSpeed:
+            if (amount < Bounds::kMinFactor || amount > Bounds::kMaxFactor) {
+                return "is not a factor from " + remote::FormatInvariantFloat(Bounds::kMinFactor) +
+                       " to " + remote::FormatInvariantFloat(Bounds::kMaxFactor);
+            }
+            return std::nullopt;
+        case UpgradeType::None:
+        case UpgradeType::IncreasePrize:
+        case UpgradeType::DecreaseCost:
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void SendVersion(int version) {
@@ -86,6 +124,10 @@ std::optional<TaskData> TaskCsvReader::ParseTask(const std::string& row, int row
     float amount = 0.0f;
     if (!remote::ParseInvariantFloat(cell[6], amount)) {
         WarnCell(sourceName, rowNumber, 6, cell[6], "is not a number");
+        return std::nullopt;
+    }
+    if (std::optional<std::string> fault = AmountFault(upgradeType, amount)) {
+        WarnCell(sourceName, rowNumber, 6, cell[6], *fault);
         return std::nullopt;
     }
     return TaskData(cell[0], cell[1],

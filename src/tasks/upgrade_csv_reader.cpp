@@ -1,5 +1,6 @@
 #include "tasks/upgrade_csv_reader.h"
 
+#include "foundation/exponent_character_provider.h"
 #include "foundation/singletons.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -12,9 +13,18 @@ namespace {
 
 /* Where one station block stands in the table. */
 struct Block {
-    int start = 0;  // column of its "Type" cell
-    int count = 0;  // number of cells
+    int start = 0;   // column of its "Type" cell
+    int count = 0;   // number of cells
+    int header = 0;  // 1-based character column of its "Type" in the header
 };
+
+/* Station, unlock price, level label, service seconds, level price, prize, bonuses. */
+constexpr int kBlockCells = 7;
+/* A service shorter than this would serve clients as fast as frames run. */
+constexpr float kMinServiceSeconds = 0.1f;
+/* The largest exponent a price can have: the last one the money texts have a suffix for. Sums
+   of larger prices leave the range arithmetic keeps exact. */
+constexpr int kMaxPriceExponent = foundation::ExponentCharacterProvider::kGroupCount * 3 - 1;
 
 std::vector<Block> FindBlocks(const std::string& header) {
     std::vector<Block> blocks;
@@ -27,13 +37,20 @@ std::vector<Block> FindBlocks(const std::string& header) {
         const size_t events = header.find("Events", p);
         const size_t e = events != std::string::npos ? events + 6 : header.size() - 1;
         blocks.push_back(Block{CountCsvCells(std::string_view(header).substr(0, p)) - 1,
-                               CountCsvCells(std::string_view(header).substr(p, e - p))});
+                               CountCsvCells(std::string_view(header).substr(p, e - p)),
+                               static_cast<int>(p) + 1});
         if (e <= p) {
             break;
         }
         from = e;
     }
     return blocks;
+}
+
+/* How many double quotes open a text (they are not part of the header's cells). */
+int LeadingQuotes(std::string_view text) {
+    const size_t first = text.find_first_not_of('"');
+    return static_cast<int>(first == std::string_view::npos ? text.size() : first);
 }
 
 /* Collects the first fault of a table with its place. */
@@ -55,6 +72,19 @@ private:
     std::string _text;
 };
 
+/* What is wrong with a price, or nothing. A zero price is refused where `zeroAllowed` is
+   false. */
+std::optional<std::string> PriceFault(const foundation::IdleNumber& price, bool zeroAllowed) {
+    if (price.IsNegative() || (!zeroAllowed && price.IsZero())) {
+        return zeroAllowed ? "must not be below 0" : "must be above 0";
+    }
+    if (price.Normalized().Exponent() > kMaxPriceExponent) {
+        return "is beyond the largest price the game can show (exponent " +
+               std::to_string(kMaxPriceExponent) + ")";
+    }
+    return std::nullopt;
+}
+
 bool ReadLevel(const CsvLine& row, const Block& block, int index,
                clientsystem::UpgradableData& station, Faults& faults) {
     const std::vector<CsvCell> cells = SplitCsvCells(row.text, false);
@@ -75,6 +105,9 @@ bool ReadLevel(const CsvLine& row, const Block& block, int index,
             return faults.Report(row.number, column(1),
                                  "unlock price '" + cell(1) + "' is not a number");
         }
+        if (std::optional<std::string> fault = PriceFault(station.unlockCost, false)) {
+            return faults.Report(row.number, column(1), "unlock price '" + cell(1) + "' " + *fault);
+        }
     }
     clientsystem::UpgradeLevelData level;
     level.level = index;
@@ -84,12 +117,23 @@ bool ReadLevel(const CsvLine& row, const Block& block, int index,
         return faults.Report(row.number, column(3),
                              "service seconds '" + cell(3) + "' are not a number");
     }
+    if (cooldown < kMinServiceSeconds) {
+        return faults.Report(row.number, column(3),
+                             "service seconds '" + cell(3) + "' must be at least " +
+                                 remote::FormatInvariantFloat(kMinServiceSeconds));
+    }
     if (!foundation::IdleNumber::TryParse(cell(4), level.cost)) {
         return faults.Report(row.number, column(4),
                              "level price '" + cell(4) + "' is not a number");
     }
+    if (std::optional<std::string> fault = PriceFault(level.cost, true)) {
+        return faults.Report(row.number, column(4), "level price '" + cell(4) + "' " + *fault);
+    }
     if (!remote::ParseInvariantFloat(cell(5), prize)) {
         return faults.Report(row.number, column(5), "prize '" + cell(5) + "' is not a number");
+    }
+    if (prize < 0.0f) {
+        return faults.Report(row.number, column(5), "prize '" + cell(5) + "' must not be below 0");
     }
     level.yields = {{UpgradeType::DecreaseCooldown, cooldown}, {UpgradeType::IncreasePrize, prize}};
 
@@ -175,6 +219,16 @@ std::optional<std::vector<clientsystem::UpgradableData>> UpgradeCsvReader::Parse
     if (blocks.empty()) {
         faults.Report(lines.front().number, 1, "the header names no station block (\"Type\")");
         return fail();
+    }
+
+    for (const Block& block : blocks) {
+        if (block.count < kBlockCells) {
+            faults.Report(lines.front().number, block.header + LeadingQuotes(lines.front().text),
+                          "the station block has " + std::to_string(block.count) +
+                              " cells, a block needs " + std::to_string(kBlockCells) +
+                              " (Type,Unlock,Level,Cooldown,Cost,Prize,Events)");
+            return fail();
+        }
     }
 
     std::vector<clientsystem::UpgradableData> stations;

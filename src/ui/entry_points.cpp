@@ -112,8 +112,21 @@ void LotTapInput::Update() {
         glm::vec3 origin;
         glm::vec3 direction;
         if (ScreenPointToRay(scene, pointer.Position(), origin, direction)) {
-            if (platform::RaycastHit hit =
-                    platform::Physics::Raycast(scene, origin, direction, kUnlimited)) {
+            // The small things in the lot (tip coins, gift boxes, the investor) come before
+            // the station tap areas they lie in: a gift box in an opened station's area
+            // must still open.
+            platform::RaycastHit hit;
+            for (const char* layer : kPickupLayers) {
+                platform::RaycastHit pickup =
+                    platform::Physics::Raycast(scene, origin, direction, kUnlimited, layer);
+                if (pickup && (!hit || pickup.distance < hit.distance)) {
+                    hit = pickup;
+                }
+            }
+            if (!hit) {
+                hit = platform::Physics::Raycast(scene, origin, direction, kUnlimited);
+            }
+            if (hit) {
                 _pressed = platform::ui::FindEventHandler<platform::IWorldPointerHandler>(
                     &hit.collider->GetGameObject());
                 platform::ui::ExecuteEvent<platform::IWorldPointerHandler>(

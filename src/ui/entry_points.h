@@ -71,10 +71,16 @@ protected:
 };
 
 /* Sends presses in the lot to what was pressed: each frame a press that goes down casts a ray
-   from the main camera through the pointer, and the nearest collider's object (or the nearest
+   from the main camera through the pointer, and the nearest pickup's (else the nearest
+   collider's) object (or the nearest
    ancestor) with an `IWorldPointerHandler` hears it; the release goes to the same one, wherever
    the pointer is then. Presses over the interface are passed on too: the handlers decide. */
 class LotTapInput final : public platform::Component {
+public:
+    /* Layers of the small things in the lot, which a press finds before anything else under
+       the pointer. */
+    static constexpr const char* kPickupLayers[] = {"Tip", "GiftBox", "Investor"};
+
 protected:
     void Update() override;
 

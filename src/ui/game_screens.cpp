@@ -148,7 +148,10 @@ void BuildInvestor(platform::Scene& scene) {
 }  // namespace
 
 void InstallGameScreens(platform::Scene& scene) {
-    if (scene.GetService<platform::ui::UiSystem>() == nullptr) {
+    // A front-end may have made the interface already, with its screen and fonts; while the
+    // scene is being built it is not awake yet, so it is found as an object, not a service.
+    if (scene.GetService<platform::ui::UiSystem>() == nullptr &&
+        scene.FindObjectOfType<platform::ui::UiSystem>() == nullptr) {
         scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
     }
     UiManager* registry = scene.FindObjectOfType<UiManager>();

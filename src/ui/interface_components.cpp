@@ -4,7 +4,9 @@
 #include "ui/mero_button.h"
 #include "ui/mero_image.h"
 #include "ui/mero_tmp.h"
+#include "ui/settings_ui_controller.h"
 #include "ui/text_tools.h"
+#include "ui/tutorial_arrow.h"
 
 namespace carlot::ui {
 
@@ -86,6 +88,16 @@ ComponentBuild ReadShadowText(ComponentFields& f) {
     };
 }
 
+ComponentBuild ReadSettingsButton(ComponentFields& f) {
+    const std::string on = f.Text("onSprite", "");
+    const std::string off = f.Text("offSprite", on);
+    return [=](GameObject& o, LinkResolver&) {
+        auto* toggle = o.AddComponent<SettingsButtonComponent>();
+        toggle->m_onSprite = on;
+        toggle->m_offSprite = off;
+    };
+}
+
 }  // namespace
 
 void RegisterInterfaceComponents(platform::ui::LayoutComponents& components) {
@@ -96,6 +108,10 @@ void RegisterInterfaceComponents(platform::ui::LayoutComponents& components) {
     components.Register("MeroImageSizeDeltaFillBar", ReadFillBar);
     components.Register("OutlineComponent", ReadOutline);
     components.Register("ShadowTextComponent", ReadShadowText);
+    components.Register("SettingsButtonComponent", ReadSettingsButton);
+    components.Register("TutorialArrow", [](ComponentFields&) -> ComponentBuild {
+        return [](GameObject& o, LinkResolver&) { o.AddComponent<TutorialArrow>(); };
+    });
 }
 
 }  // namespace carlot::ui

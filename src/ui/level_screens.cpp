@@ -175,8 +175,9 @@ void LevelStartUiController::Show(const gameplay::RunAssetData* data,
     }
     if (MeroButton* charge = m_chargeButton.Get()) {
         charge->AddListener([this] { Hide(); }, true);
-        ButtonColor(m_chargeButton, charge->IsInteractable() ? GameColors::ButtonActive
-                                                             : GameColors::ButtonPassive);
+        // The button's own switch: the screen's group is not interactable before it shows.
+        const bool live = charge->Button() != nullptr && charge->Button()->Interactable();
+        ButtonColor(m_chargeButton, live ? GameColors::ButtonActive : GameColors::ButtonPassive);
     }
     CanvasController::Show(std::move(onComplete));
     services::HalyardEventManager::Event(services::EventKey::LevelStart);

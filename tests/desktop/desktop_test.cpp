@@ -137,9 +137,26 @@ bool Greenish(glm::vec3 c) {
     return c.y > c.x + 0.08f && c.y > c.z + 0.08f;
 }
 
-TEST_F(DesktopTest, TheFirstFrameShowsTheLotTheGrassAndTheTopBar) {
+/* Where the interface query places an element of a layout on the test window (top-left origin). */
+platform::ui::Rect PlaceOf(const std::string& layout, const std::string& path) {
+    platform::Scene scene;
+    auto* ui = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
+    ui->SetScreen({kWidth, kHeight});
+    platform::Resources resources;
+    ui->SetFonts(platform::ui::FontLibrary::Load(resources));
+    platform::ui::LayoutComponents components;
+    ui::RegisterInterfaceComponents(components);
+    if (platform::ui::LayoutLoader(resources, components).Load(scene, layout, nullptr, nullptr) ==
+        nullptr) {
+        return {};
+    }
+    return platform::ui::UiQuery(*ui).Inspect(path).screenRect;
+}
+
+TEST_F(DesktopTest, TheFirstMomentsShowTheLotTheGrassAndTheTopBar) {
     Picture picture;
-    ASSERT_TRUE(Shoot("--frames 1", "first.png", picture));
+    // Two thirds of a second: the screens have faded in.
+    ASSERT_TRUE(Shoot("--frames 40", "first.png", picture));
     ASSERT_EQ(picture.width, kWidth);
     ASSERT_EQ(picture.height, kHeight);
     FirstRunCamera view;
@@ -164,18 +181,7 @@ TEST_F(DesktopTest, TheFirstFrameShowsTheLotTheGrassAndTheTopBar) {
     EXPECT_GT(colours.size(), 60u);
 
     // The top bar where the interface query places it: its cash text in white letters.
-    platform::Scene scene;
-    auto* ui = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
-    ui->SetScreen({kWidth, kHeight});
-    platform::Resources resources;
-    ui->SetFonts(platform::ui::FontLibrary::Load(resources));
-    platform::ui::LayoutComponents components;
-    ui::RegisterInterfaceComponents(components);
-    ASSERT_NE(platform::ui::LayoutLoader(resources, components)
-                  .Load(scene, "ui/top_bar.json", nullptr, nullptr),
-              nullptr);
-    const platform::ui::Rect cash =
-        platform::ui::UiQuery(*ui).Inspect("TopBarUiController/m_cashText").screenRect;
+    const platform::ui::Rect cash = PlaceOf("ui/top_bar.json", "TopBarUiController/m_cashText");
     ASSERT_GT(cash.width, 0.0f);
     int white = 0;
     for (int y = static_cast<int>(cash.y); y < static_cast<int>(cash.y + cash.height); ++y) {
@@ -185,6 +191,28 @@ TEST_F(DesktopTest, TheFirstFrameShowsTheLotTheGrassAndTheTopBar) {
         }
     }
     EXPECT_GT(white, 20);
+}
+
+TEST_F(DesktopTest, AClickOnTheTasksButtonOpensTheTaskList) {
+    const platform::ui::Rect button =
+        PlaceOf("ui/home.json", "HomeUiController/RightColumn/m_taskButton");
+    ASSERT_GT(button.width, 0.0f);
+    const int x = static_cast<int>(button.x + button.width / 2.0f);
+    const int y = kHeight - 1 - static_cast<int>(button.y + button.height / 2.0f);
+    Picture home;
+    Picture tapped;
+    // A second of play first: the screens take presses once they have come in.
+    ASSERT_TRUE(Shoot("--skip 1 --frames 60", "home.png", home));
+    ASSERT_TRUE(Shoot("--skip 1 --frames 60 --click " + std::to_string(x) + "," + std::to_string(y),
+                      "tapped.png", tapped));
+    // The list covers the middle of the screen, where the lot showed before.
+    int differing = 0;
+    for (int py = kHeight / 4; py < kHeight * 3 / 4; py += 4) {
+        for (int px = kWidth / 8; px < kWidth * 5 / 8; px += 4) {
+            differing += glm::length(home.At(px, py) - tapped.At(px, py)) > 0.2f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 1000) << "the tap changed " << differing << " sampled pixels";
 }
 
 TEST_F(DesktopTest, AMouseDragThroughTheWindowScrollsTheLot) {

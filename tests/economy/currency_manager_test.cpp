@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -182,6 +183,31 @@ TEST_F(CurrencyManagerTest, ADamagedStoredBalanceIsKeptAsideAndTheStartAmountUse
         EXPECT_FALSE(store.HasKey("resource_amount_Gem"));
         EXPECT_EQ(currency->GetAmount(CurrencyType::Gem), IdleNumber(100.0));
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    }
+}
+
+TEST_F(CurrencyManagerTest, ABalanceStoredAsAnotherTypeIsKeptAside) {
+    struct Case {
+        std::function<void()> store;
+        std::string kept;
+    };
+    const std::vector<Case> cases{
+        {[&] { store.SetInt("resource_amount_Cash", 250); }, "250"},
+        {[&] { store.SetFloat("resource_amount_Cash", 2.5f); }, "2.5"},
+        {[&] { store.SetString("resource_amount_Cash", ""); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        store.DeleteAll();
+        c.store();
+        LogCapture log(LogLevel::Error);
+
+        EXPECT_EQ(currency->GetAmount(CurrencyType::Cash), IdleNumber(6.0));
+
+        EXPECT_TRUE(log.Contains("resource_amount_Cash is not an amount", LogLevel::Error));
+        ASSERT_TRUE(store.HasKey("resource_amount_Cash_damaged"));
+        EXPECT_EQ(store.GetString("resource_amount_Cash_damaged"), c.kept);
+        EXPECT_FALSE(store.HasKey("resource_amount_Cash"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "foundation/mero_pref_adapter.h"
@@ -63,6 +64,17 @@ TEST_F(GameStatsTest, SessionCountsAtStartAndTheFirstSecondComesOneSecondLater) 
     // Registered through the adapter, so the debug console exports them.
     EXPECT_NE(MeroPrefAdapter::ExportPrefs(true).find(R"("prefKey":"SessionTime")"),
               std::string::npos);
+}
+
+TEST_F(GameStatsTest, CountersAtTheEndOfTheIntRangeStayThere) {
+    // A save edited to the largest int: adding one used to wrap it to the smallest.
+    store.SetInt("SessionCount", INT_MAX);
+    store.SetInt("SessionTime", INT_MAX);
+    auto* stats = AddStats();
+    Frames(8);  // 2 s
+    EXPECT_EQ(stats->GetSessionCount(), INT_MAX);
+    EXPECT_EQ(stats->GetTotalSessionTime(), INT_MAX);
+    EXPECT_EQ(stats->LiveSessionTime(), 2);
 }
 
 TEST_F(GameStatsTest, PausedGameTimeCountsNothing) {

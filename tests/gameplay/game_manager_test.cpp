@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "foundation/event_system_manager.h"
@@ -69,6 +70,18 @@ TEST_F(GameManagerTest, LevelIndexIsStoredAndCountsFromOne) {
     manager->SkipLevel();
     EXPECT_EQ(MeroGameManager::GetLevelIndex(), 7);
     EXPECT_TRUE(log.Contains("ShouldSaveProgress is false. Saving is disabled."));
+}
+
+TEST_F(GameManagerTest, LevelIndexStaysAtTheEndsOfTheIntRange) {
+    // A save edited to the largest int: one more used to wrap round to the smallest.
+    auto* manager = scene.CreateObject("game")->AddComponent<CountingGameManager>();
+    manager->JumpToLevel(INT_MAX);
+    EXPECT_EQ(MeroGameManager::GetLevelString(), "level_2147483647");
+    manager->SkipLevel();
+    EXPECT_EQ(MeroGameManager::GetLevelIndex(), INT_MAX);
+    manager->JumpToLevel(INT_MIN);
+    manager->PreviousLevel();
+    EXPECT_EQ(MeroGameManager::GetLevelIndex(), INT_MIN);
 }
 
 TEST_F(GameManagerTest, EntryPointSetsTheDeviceUpAndReportsAMissingGameplayManager) {

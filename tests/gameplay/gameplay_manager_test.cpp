@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -334,6 +335,94 @@ TEST_F(GameplayManagerTest, ADamagedRecordIsKeptAsideAndTheRunStartsFromTheDefau
     EXPECT_EQ(store.GetString("game_pref_key_r1_damaged_2"), "[]");
 }
 
+TEST_F(GameplayManagerTest, ARecordNestedMillionsOfLevelsDeepIsKeptAside) {
+    // Reading a value this deep used to exhaust the stack before the record could be moved.
+    const std::string deep =
+        "{\"taskPref\":" + std::string(2500000, '[') + std::string(2500000, ']') + "}";
+    store.SetString(GameplayManager::RecordKey("r0"), deep);
+    LogCapture log;
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_TRUE(log.Contains("nested deeper than 64 levels", LogLevel::Error));
+    EXPECT_EQ(store.GetString("game_pref_key_r0_damaged"), deep);
+    EXPECT_EQ(manager->GetClientCapacity(), 1);
+    EXPECT_TRUE(manager->GetGamePref().taskPref.CompletedTasks.empty());
+}
+
+TEST_F(GameplayManagerTest, ARecordBeyondWhatTheRunCanPlayIsRepairedAndKeptAside) {
+    // r0 has the stations Washing, TireFix, EngineFix and Painting, 25 levels each.
+    struct Case {
+        std::string record;
+        std::string logged;
+        std::function<bool(const GameplayManager&)> repaired;
+    };
+    const auto washingLevel = [](const GameplayManager& m) {
+        return m.GetUpgradablePref(RequestType::Washing)->currentLevel;
+    };
+    const auto washingSlots = [](const GameplayManager& m) {
+        return m.GetGamePref().handlerPrefDataList.front().handlerCount;
+    };
+    const std::vector<Case> cases{
+        {R"({"middleManCount": 1000000})", "middleManCount 1000000 is outside 1 to 32",
+         [](const GameplayManager& m) { return m.GetMiddlemanCount() == 32; }},
+        {R"({"manufacturerCountPairs": [{"Key": 2, "Value": 1000000}]})",
+         "Washing workers 1000000 is outside 0 to 32",
+         [](const GameplayManager& m) { return m.GetWorkerCount(RequestType::Washing) == 32; }},
+        {R"({"upgradablePrefs": [{"requestType": 2, "currentLevel": 99999}]})",
+         "Washing currentLevel 99999 is outside 0 to 24",
+         [&](const GameplayManager& m) { return washingLevel(m) == 24; }},
+        {R"({"upgradablePrefs": [{"requestType": 2, "currentLevel": -5}]})",
+         "Washing currentLevel -5 is outside 0 to 24",
+         [&](const GameplayManager& m) { return washingLevel(m) == 0; }},
+        {R"({"upgradablePrefs": [{"requestType": 2, "currentLevel": 1e10}]})",
+         "upgradablePrefs[0].currentLevel 10000000000.0 is not an int",
+         [&](const GameplayManager& m) { return washingLevel(m) == 24; }},
+        {R"({"clientCount": -1})", "clientCount -1 is outside 1 to 64",
+         [](const GameplayManager& m) { return m.GetClientCapacity() == 1; }},
+        {R"({"clientCount": 2.5})", "clientCount 2.5 is not an int; 2 is used",
+         [](const GameplayManager& m) { return m.GetClientCapacity() == 2; }},
+        {R"({"handlerPrefDataList": [{"type": 3e78, "handlerCount": 1}]})",
+         "handlerPrefDataList: 1 entries of kinds that do not exist are dropped",
+         [&](const GameplayManager& m) { return washingSlots(m) == 0; }},
+        {R"({"handlerPrefDataList": [{"type": 2, "handlerCount": 1000000}]})",
+         "Washing handlerCount 1000000 is outside 0 to 64",
+         [&](const GameplayManager& m) { return washingSlots(m) == 64; }},
+        {R"({"handlerPrefDataList": [{"type": 2, "multiplierList": [{"Key": 1, "Value": 1e30}]}]})",
+         "Washing IncreasePrize multiplier",
+         [](const GameplayManager& m) {
+             return m.GetPermanentMultiplier(UpgradeType::IncreasePrize, RequestType::Washing) ==
+                    10.0f;
+         }},
+        {R"({"carSpeed": 1e300})", "carSpeed 1e+300 is beyond the float range",
+         [](const GameplayManager& m) { return m.GetCarSpeed() == 100.0f; }},
+        {R"({"workerWalkingSpeed": 0})", "workerWalkingSpeed 0 is outside 0.5 to 100",
+         [](const GameplayManager& m) { return m.GetWorkerSpeed() == 0.5f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        store.DeleteAll();
+        store.SetString(GameplayManager::RecordKey("r0"), c.record);
+        LogCapture log;
+        ASSERT_TRUE(Launch().Init());
+        EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error));
+        EXPECT_TRUE(log.Contains("it is kept as game_pref_key_r0_damaged", LogLevel::Error));
+        EXPECT_TRUE(c.repaired(*manager));
+        EXPECT_EQ(store.GetString("game_pref_key_r0_damaged"), c.record);
+        // The repaired record is stored: the next start finds nothing to repair.
+        EXPECT_EQ(platform::Json(Stored("r0")), platform::Json(manager->GetGamePref()));
+        ASSERT_TRUE(Launch().Init());
+        EXPECT_FALSE(store.HasKey("game_pref_key_r0_damaged_2"));
+    }
+}
+
+TEST_F(GameplayManagerTest, ARecordStoredAsAnotherTypeIsKeptAside) {
+    store.SetInt(GameplayManager::RecordKey("r0"), 7);
+    LogCapture log;
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_TRUE(log.Contains("is damaged (the record is not a text)", LogLevel::Error));
+    EXPECT_EQ(store.GetString("game_pref_key_r0_damaged"), "7");
+    EXPECT_EQ(manager->GetClientCapacity(), 1);
+}
+
 TEST_F(GameplayManagerTest, ARecordWithMissingKeysIsCompleted) {
     store.SetString(GameplayManager::RecordKey("r0"), R"({"clientCount": 3, "carSpeed": 6.0})");
     ASSERT_TRUE(Launch().Init());
@@ -342,6 +431,8 @@ TEST_F(GameplayManagerTest, ARecordWithMissingKeysIsCompleted) {
     EXPECT_EQ(manager->GetMiddlemanCount(), 1);
     EXPECT_EQ(manager->GetGamePref().upgradablePrefs.size(),
               manager->GetCurrentRunData()->upgradableDataList.size());
+    // Nothing in it needed a repair.
+    EXPECT_FALSE(store.HasKey("game_pref_key_r0_damaged"));
 }
 
 TEST_F(GameplayManagerTest, AnUnknownStoredRunStartsTheFirstRun) {

@@ -697,6 +697,13 @@ TEST(NavigationJsonTest, BadInputNamesTheElement) {
         {R"({"walkable": [{"rect": [0, 0, 9, 9]}], "agentRadius": "wide"})", "agentRadius"},
         {R"({"walkable": [{"rect": [0, 0, 9, 9]}], "cellsize": 0.5})", "unknown key \"cellsize\""},
         {R"({"walkable": [{"rect": [0, 0, 100000, 100000]}]})", "raise cellSize"},
+        // Sizes whose cell counts lie beyond every integer type.
+        {R"({"walkable": [{"rect": [0, 0, 1e9, 1e9]}]})", "needs 1.6e+19 cells"},
+        {R"({"walkable": [{"rect": [-3e38, 0, 3e38, 1]}]})", "needs inf cells"},
+        {R"({"walkable": [{"rect": [0, 0, 9, 9]}], "agentRadius": 1e30})",
+         "agentRadius: must be a number from 0 to 16"},
+        {R"({"walkable": [{"rect": [0, 0, 9, 9]}], "cellSize": 0.1, "agentRadius": 6.5})",
+         "agentRadius: must be a number from 0 to 6.4"},
     };
     for (const Case& c : cases) {
         std::string error;

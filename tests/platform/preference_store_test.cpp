@@ -671,6 +671,32 @@ TEST_F(SqlitePreferenceStoreTest, UnreachableFolderRunsFromMemoryWithoutMovingAn
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
+TEST_F(SqlitePreferenceStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftAsFound) {
+    {
+        RawConnection other(path, true);
+        ASSERT_EQ(other.Exec("CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"
+                             "INSERT INTO photos(name) VALUES('beach')"),
+                  SQLITE_OK);
+    }
+    const std::string original = ReadFile(path);
+    LogCapture log;
+    {
+        SqlitePreferenceStore store(path);
+        EXPECT_FALSE(store.IsOpen());
+        EXPECT_NE(store.LastError().find("another program's database"), std::string::npos)
+            << store.LastError();
+        EXPECT_TRUE(log.Contains(path, LogLevel::Error));
+        // Not ours to move or change: it stays where it is, without a prefs table.
+        EXPECT_TRUE(store.MovedAsidePath().empty());
+        store.SetInt("level", 2);
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_TRUE(ReadFile(path) == original) << "the other program's file was changed";
+    RawConnection check(path);
+    EXPECT_EQ(check.Query("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'"), "0");
+    EXPECT_EQ(check.Query("SELECT name FROM photos"), "beach");
+}
+
 TEST_F(SqlitePreferenceStoreTest, EmptyFileIsAFreshStore) {
     WriteFile(path, "");
     SqlitePreferenceStore store(path);

@@ -92,6 +92,7 @@ protected:
             {"Key": "LUNAR_CONSOLE_ENABLED", "Value": "true"},
             {"Key": "s_handler_multiplier", "Value": "lots"},
             {"Key": "FIRST_INTERSTITIAL_SECONDS", "Value": "1.5"},
+            {"Key": "investor_offer_spawn_interval", "Value": "150"},
             {"Key": "DISPLAY_FIRST_SESSION_INTERSTITIAL", "Value": "yes"}]})");
     }
     ~RemoteConfigTest() override {
@@ -178,6 +179,48 @@ TEST_F(RemoteConfigTest, ARemoteValueOfTheWrongTypeFallsBackAndIsLogged) {
         log.Contains("[REMOTE_CONFIG_UTIL] [REMOTE_CONFIG_UTIL] Parsing remote key "
                      "tip_chance_v1.4 failed using default value 15.",
                      LogLevel::Error));
+}
+
+TEST_F(RemoteConfigTest, RemoteValuesThatMakeNoSenseFallBackAndAreLogged) {
+    struct Case {
+        std::string key;
+        platform::Json value;
+        std::function<bool()> fellBack;
+    };
+    const auto cameraDefault = [&] {
+        return manager.GetFloat(RemoteKey::camera_scroll_speed) == 0.25f;
+    };
+    const auto tipDefault = [&] { return manager.GetInt(RemoteKey::tip_chance) == 15; };
+    const auto intervalDefault = [&] {
+        return manager.GetFloat(RemoteKey::investor_offer_spawn_interval) == 150.0f;
+    };
+    const std::vector<Case> cases{
+        // Not a number, or not a finite one: a NaN weight made every choice the first.
+        {"camera_scroll_speed_v1.4", "nan", cameraDefault},
+        {"camera_scroll_speed_v1.4", "inf", cameraDefault},
+        {"camera_scroll_speed_v1.4", "-infinity", cameraDefault},
+        // Finite as a double, infinite as the float it is read as.
+        {"camera_scroll_speed_v1.4", "1e300", cameraDefault},
+        {"camera_scroll_speed_v1.4", 1e300, cameraDefault},
+        // Numbers the setting cannot mean.
+        {"camera_scroll_speed_v1.4", 0, cameraDefault},
+        {"tip_chance_v1.4", -1, tipDefault},
+        {"tip_chance_v1.4", 101, tipDefault},
+        {"investor_offer_spawn_interval_v1.4", 0, intervalDefault},
+        {"investor_offer_spawn_interval_v1.4", "-5", intervalDefault},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " = " + c.value.dump());
+        Publish({{c.key, c.value}});
+        LogCapture log;
+        EXPECT_TRUE(c.fellBack());
+        EXPECT_TRUE(log.Contains("Parsing remote key " + c.key + " failed using default value",
+                                 LogLevel::Error));
+    }
+    // The edges of what makes sense are taken.
+    Publish({{"tip_chance_v1.4", 100}, {"investor_offer_spawn_interval_v1.4", "1"}});
+    EXPECT_EQ(manager.GetInt(RemoteKey::tip_chance), 100);
+    EXPECT_EQ(manager.GetFloat(RemoteKey::investor_offer_spawn_interval), 1.0f);
 }
 
 TEST_F(RemoteConfigTest, JsonValuesParseOrFallBack) {

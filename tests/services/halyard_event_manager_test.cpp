@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,9 @@ TEST_F(HalyardEventManagerTest, ParametersKeepTheirOrderAndAppTimeIsAddedLast) {
 
 TEST_F(HalyardEventManagerTest, EventsCarryTheStoredLevelIndexPlusOne) {
     AddTimeManager();
-    for (const auto& [stored, number] : std::vector<std::pair<int, int>>{{0, 1}, {4, 5}}) {
+    // The largest int stays the largest: one more would wrap round.
+    for (const auto& [stored, number] :
+         std::vector<std::pair<int, int>>{{0, 1}, {4, 5}, {INT_MAX, INT_MAX}}) {
         MeroPrefAdapter::SetInt("level", stored);
         HalyardEventManager::Event(EventKey::LevelStart);
         EXPECT_EQ(analytics.Events().back().level, number);

@@ -181,6 +181,7 @@ public:
         players.push_back(player.get());
         return player;
     }
+    void SetMuted(bool) override {}
     std::vector<RecordingPlayer*> players;
 };
 

@@ -264,8 +264,8 @@ gameplay::RunData FixtureLot::MakeRunData(const FixtureLotPlan& plan) {
     return run;
 }
 
-FixtureLot::FixtureLot(FixtureLotPlan fixtureSpec)
-    : plan(std::move(fixtureSpec)),
+FixtureLot::FixtureLot(FixtureLotPlan fixturePlan)
+    : plan(std::move(fixturePlan)),
       driver(platform::HeadlessDriver::Settings{plan.seed, 1.0f / 60.0f}),
       scene(driver.GetScene()) {
     foundation::EventSystemManager::Init();

@@ -86,6 +86,25 @@ TEST(TaskCsvReaderTest, MalformedRowsAreSkippedWithTheirRowAndCell) {
         {"r0_a,Text,Washing,5,Cash,IncreaseWorkers,1", "row 2, cell 6 (bonus kind)"},
         {"r0_a,Text,Washing,5,Cash,IncreaseWorker,1;5", "row 2, cell 7 (bonus amount): '1;5'"},
         {"r0_a,Text,Washing,5,Cash", "row 2: 5 cells"},
+        // Counts are whole numbers from 1 to 10: 3e9 customers would wrap the capacity round,
+        // a billion workers would freeze the game making them.
+        {"r0_a,Text,All,5,Cash,IncreaseCustomer,3e9",
+         "row 2, cell 7 (bonus amount): '3e9' is not a whole number from 1 to 10"},
+        {"r0_a,Text,Washing,5,Cash,IncreaseHandler,1e9", "cell 7 (bonus amount): '1e9' is not"},
+        {"r0_a,Text,Washing,5,Cash,IncreaseWorker,1e9", "cell 7 (bonus amount): '1e9' is not"},
+        {"r0_a,Text,All,5,Cash,IncreaseCashier,1e9", "cell 7 (bonus amount): '1e9' is not"},
+        {"r0_a,Text,Washing,5,Cash,IncreaseWorker,1.5", "cell 7 (bonus amount): '1.5' is not"},
+        {"r0_a,Text,All,5,Cash,IncreaseCustomer,0", "cell 7 (bonus amount): '0' is not"},
+        {"r0_a,Text,All,5,Cash,IncreaseCustomer,-2", "cell 7 (bonus amount): '-2' is not"},
+        {"r0_a,Text,All,5,Cash,IncreaseCustomer,11", "cell 7 (bonus amount): '11' is not"},
+        // Factors lie from 0.1 to 10.
+        {"r0_a,Text,All,5,Cash,DecreaseCooldown,0",
+         "row 2, cell 7 (bonus amount): '0' is not a factor from 0.1 to 10"},
+        {"r0_a,Text,All,5,Cash,DecreaseCooldown,1e-30", "cell 7 (bonus amount): '1e-30' is not"},
+        {"r0_a,Text,All,5,Cash,DecreaseCooldown,-1", "cell 7 (bonus amount): '-1' is not"},
+        {"r0_a,Text,All,5,Cash,MultiplyYield,1e30", "cell 7 (bonus amount): '1e30' is not"},
+        {"r0_a,Text,All,5,Cash,IncreaseWalkingSpeed,0", "cell 7 (bonus amount): '0' is not"},
+        {"r0_a,Text,All,5,Cash,MultiplyCarSpeed,100", "cell 7 (bonus amount): '100' is not"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -99,6 +118,19 @@ TEST(TaskCsvReaderTest, MalformedRowsAreSkippedWithTheirRowAndCell) {
     LogCapture log;
     EXPECT_EQ(TaskCsvReader::Parse("Id,Description", "task_csv").version, 0);
     EXPECT_TRUE(log.Contains("task_csv row 1: the header holds no version", LogLevel::Warning));
+}
+
+TEST(TaskCsvReaderTest, BonusAmountsAtTheirBoundsAreKept) {
+    LogCapture log(LogLevel::Warning);
+    const auto table = TaskCsvReader::Parse(kHeader +
+                                                "|r0_a,A,All,1,Cash,IncreaseCustomer,1"
+                                                "|r0_b,B,Gas,1,Cash,IncreaseWorker,10"
+                                                "|r0_c,C,All,1,Cash,DecreaseCooldown,0.1"
+                                                "|r0_d,D,All,1,Cash,MultiplyYield,10"
+                                                "|r0_e,E,All,1,Cash,IncreasePrize,1e30",
+                                            "task_csv");
+    EXPECT_EQ(Ids(table.tasks), (std::vector<std::string>{"r0_a", "r0_b", "r0_c", "r0_d", "r0_e"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 TEST(TaskCsvReaderTest, ARunTakesEveryTaskWhoseIdContainsItsId) {

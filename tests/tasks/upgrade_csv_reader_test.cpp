@@ -100,12 +100,51 @@ TEST(UpgradeCsvReaderTest, MalformedTablesNameFileLineAndColumn) {
          "CSVs/o0/r0_upgrades.csv:2:19: unknown bonus 'MultiplyYeld'"},
         {"short row", header + "Washing,5,1,6,4,2,\n,,2,6\n",
          "CSVs/o0/r0_upgrades.csv:3:1: row has 4 cells"},
+        // A block narrower than seven cells would have its rows read past their end.
+        {"two-cell block", "Type,Events\nWashing,5\n",
+         "CSVs/o0/r0_upgrades.csv:1:1: the station block has 2 cells, a block needs 7"},
+        {"three-cell block", "Type,a,Events\nWashing,5,1\n",
+         "CSVs/o0/r0_upgrades.csv:1:1: the station block has 3 cells, a block needs 7"},
+        {"narrow second block", "Type,a,b,c,d,e,Events,Type,Events\nWashing,5,1,6,4,2,,Gas,1\n",
+         "CSVs/o0/r0_upgrades.csv:1:23: the station block has 2 cells, a block needs 7"},
+        // Values that would break the game: a free station, a service that takes no time, a
+        // price beyond what the game can add up and show.
+        {"free unlock", header + "Washing,0,1,6,4,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:9: unlock price '0' must be above 0"},
+        {"negative unlock", header + "Washing,-5,1,6,4,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:9: unlock price '-5' must be above 0"},
+        {"huge unlock", header + "Washing,1E2147483647,1,6,4,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:9: unlock price '1E2147483647' is beyond the largest"},
+        {"zero seconds", header + "Washing,5,1,0,4,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:13: service seconds '0' must be at least 0.1"},
+        {"negative seconds", header + "Washing,5,1,-1,4,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:13: service seconds '-1' must be at least 0.1"},
+        {"tiny seconds", header + "Washing,5,1,1e-30,4,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:13: service seconds '1e-30' must be at least 0.1"},
+        {"huge cost", header + "Washing,5,1,6,1E2147483647,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:15: level price '1E2147483647' is beyond the largest"},
+        {"cost past the last suffix", header + "Washing,5,1,6,1E2043,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:15: level price '1E2043' is beyond the largest"},
+        {"negative cost", header + "Washing,5,1,6,-4,2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:15: level price '-4' must not be below 0"},
+        {"negative prize", header + "Washing,5,1,6,4,-2,\n",
+         "CSVs/o0/r0_upgrades.csv:2:17: prize '-2' must not be below 0"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(UpgradeCsvReader::Parse(c.text, "CSVs/o0/r0_upgrades.csv", &error)) << c.name;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
     }
+}
+
+TEST(UpgradeCsvReaderTest, PricesUpToTheLastSuffixAndShortServicesAreAccepted) {
+    const auto stations =
+        ParseOk("Type,a,b,c,d,e,Events\nWashing,9.9E2042,1,0.1,9.99E2042,0,\n,,2,6,0,1E30,\n");
+    ASSERT_EQ(stations.size(), 1u);
+    EXPECT_EQ(stations[0].unlockCost, foundation::IdleNumber(9.9, 2042));
+    EXPECT_EQ(stations[0].upgradeLevelDataList[0].cost, foundation::IdleNumber(9.99, 2042));
+    EXPECT_FLOAT_EQ(stations[0].upgradeLevelDataList[0].yields[0].Value, 0.1f);
+    EXPECT_EQ(stations[0].upgradeLevelDataList[1].cost, foundation::IdleNumber(0, 0));
 }
 
 TEST(UpgradeCsvReaderTest, TableNamesFollowOuterRunAndRun) {

@@ -23,11 +23,13 @@ namespace carlot::ui::testing {
 /* A fresh install of the game with its screens, played through taps. */
 class GameSceneWithScreensTest : public ::testing::Test {
 protected:
-    explicit GameSceneWithScreensTest(const game::HeadlessServiceSettings& settings = {})
+    explicit GameSceneWithScreensTest(
+        const game::HeadlessServiceSettings& settings = {},
+        void (*entry)(platform::Scene&) = game::BuildGameSceneWithScreens)
         : driver({7, 1.0f / 30.0f}) {
         game::ResetProgramState();
         headless = game::InstallHeadlessServices(driver.GetScene(), settings);
-        driver.Load(game::BuildGameSceneWithScreens);
+        driver.Load(entry);
         driver.RunFrames(2);
     }
     ~GameSceneWithScreensTest() override { game::ResetProgramState(); }

@@ -12,6 +12,7 @@
 #include "game/game_scene.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
+#include "parking/click_listener.h"
 #include "platform/headless_driver.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
@@ -80,6 +81,38 @@ TEST_F(GameScreensTest, AFreshInstallIsPlayedByTappingStationsPopupsAndTheGround
     Interface().Input().InjectTap(*ground);
     driver.RunFrames(3);
     EXPECT_FALSE(upgrade.GetGameObject().IsActiveSelf());
+}
+
+TEST_F(GameScreensTest, AGiftBoxInsideAnOpenedStationsAreaOpensItsSlotWhenTapped) {
+    clientsystem::handlerParent& area = FirstArea();
+    clientsystem::HandlerFactory* station = CurrentRun().GetHandlerFactory(area.m_requestType);
+    // The stations show once the first client queues.
+    for (int i = 0; i < 60 && !area.GetGameObject().IsActiveInHierarchy(); ++i) {
+        driver.RunSeconds(1.0);
+    }
+    Currency().AddResource(station->GetUnlockCost(), CurrencyType::Cash, SourceType::Default);
+    station->Unlock();
+    driver.RunFrames(2);
+    // The new slot waits in its gift box, inside the station's tap area.
+    parking::ClickListener* box = nullptr;
+    for (parking::ClickListener* listener :
+         Scene().FindObjectsOfType<parking::ClickListener>(false)) {
+        if (listener->IsActive() && listener->GetGameObject().GetName() == "box") {
+            box = listener;
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(station->GetAppropriateHandler(glm::vec3(0.0f)), nullptr);
+    const platform::Handle<parking::ClickListener> tapped(box);
+    const IdleNumber before = Currency().GetAmount(CurrencyType::Cash);
+    TapWorld(box->GetGameObject().GetPosition() + glm::vec3(0.0f, 0.8f, 0.0f));
+    driver.RunSeconds(1.0);
+    EXPECT_TRUE(!tapped || !tapped->IsActive());
+    // The waiting client takes the opened slot and pays.
+    driver.RunSeconds(60.0);
+    EXPECT_GT(Currency().GetAmount(CurrencyType::Cash), before);
+    EXPECT_FALSE(Popups().m_unlockPopup->GetGameObject().IsActiveSelf());
+    EXPECT_FALSE(Popups().m_upgradePopUp->GetGameObject().IsActiveSelf());
 }
 
 TEST_F(GameScreensTest, TheInvestorStandsInTheLotAndItsFreeOfferIsClaimedByATap) {

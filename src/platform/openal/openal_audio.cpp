@@ -120,6 +120,8 @@ public:
         return std::make_unique<OpenAlPlayer>(_context, source);
     }
 
+    void SetMuted(bool muted) override { alListenerf(AL_GAIN, muted ? 0.0f : 1.0f); }
+
 private:
     std::shared_ptr<OpenAlContext> _context;
 };
