@@ -72,7 +72,10 @@ platform::GameObject* BuildGameCamera(platform::Scene& scene, const CameraRigDat
     object->SetRotation(glm::angleAxis(glm::radians(rig.pitch), glm::vec3(1.0f, 0.0f, 0.0f)));
     auto* camera = object->AddComponent<platform::Camera>();
     camera->orthographic = true;
-    camera->nearClipPlane = 0.5f;
+    // An orthographic view also takes in what lies behind the camera: the lower rows of a tall
+    // screen (a phone's 20:9) look at ground in front of points below the grass, which a near
+    // plane in front of the camera would cut away.
+    camera->nearClipPlane = -60.0f;
     camera->farClipPlane = 200.0f;
     camera->backgroundColor = rig.background;
     auto* aspect = object->AddComponent<CameraAspectRatio>();
