@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "clientsystem/handler_factory.h"
 #include "desktop_device.h"
 #include "desktop_options.h"
 #include "game/autoplayer.h"
+#include "game/full_lot.h"
 #include "game/game_scene.h"
 #include "game/lot_presenter.h"
 #include "gameplay/gameplay_manager.h"
@@ -109,15 +109,6 @@ gameplay::Run* CurrentRun() {
     return gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
 }
 
-bool AllStationsUnlocked(const gameplay::Run& run) {
-    for (clientsystem::HandlerFactory* station : run.GetHandlerFactories()) {
-        if (station->IsLocked()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 /* Plays without drawing: `seconds` of game, the player acting once a second. */
 void Play(platform::Scene& scene, double seconds, game::Autoplayer* player) {
     const double end = scene.GetTime().unscaledTime + seconds;
@@ -129,37 +120,6 @@ void Play(platform::Scene& scene, double seconds, game::Autoplayer* player) {
             player->Act(scene);
         }
     }
-}
-
-/* Unlocks every station of the run with the greedy player, then makes room for 30 clients and
-   plays a minute so the lot is full. */
-bool FillLot(platform::Scene& scene, std::string& error) {
-    gameplay::Run* run = CurrentRun();
-    if (run == nullptr) {
-        error = "the game did not start";
-        return false;
-    }
-    game::Autoplayer buyer(game::Policy::Greedy);
-    double next = scene.GetTime().unscaledTime + 1.0;
-    while (!AllStationsUnlocked(*run)) {
-        if (scene.GetTime().unscaledTime > 40.0 * 60.0) {
-            error = "the run still has locked stations after 40 game minutes";
-            return false;
-        }
-        scene.RunFrame(kFixedFrame);
-        if (scene.GetTime().unscaledTime >= next) {
-            next += 1.0;
-            buyer.Act(scene);
-            if (CurrentRun() != run) {
-                error = "the run ended before every station was unlocked";
-                return false;
-            }
-        }
-    }
-    run->SetClientCapacity(30);
-    game::Autoplayer tapper(game::Policy::Idle);
-    Play(scene, 60.0, &tapper);
-    return CurrentRun() == run;
 }
 
 long PeakRssKilobytes() {
@@ -245,7 +205,7 @@ int Run(const DesktopOptions& options) {
         std::cerr << "carlot: the game did not start\n";
         return 1;
     }
-    if (options.fullLot && !FillLot(scene, error)) {
+    if (options.fullLot && !game::FillLot(scene, kFixedFrame, error)) {
         std::cerr << "carlot: cannot fill the lot: " << error << "\n";
         return 1;
     }
