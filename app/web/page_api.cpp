@@ -75,6 +75,22 @@ PageSettings ReadPageSettings() {
         }
     }
     settings.fullLot = value("fill") == "1";
+    // The test advert network's settings, as the desktop's command line options: a flag reads
+    // `ads-banner` (or `ads-banner=1`).
+    for (const auto& [key, entry] : parameters.items()) {
+        if (key.rfind("ads-", 0) != 0 || !entry.is_string()) {
+            continue;
+        }
+        const std::string text = entry.get<std::string>();
+        if (carlot::platform::TestAdNetwork::ApplyOption(settings.ads, "--" + key + "=" + text)) {
+            continue;
+        }
+        if ((text.empty() || text == "1") &&
+            carlot::platform::TestAdNetwork::ApplyOption(settings.ads, "--" + key)) {
+            continue;
+        }
+        settings.refused.push_back(key + "=" + text);
+    }
     if (const std::string name = value("store"); !name.empty()) {
         settings.storageName = name;
     }

@@ -1,6 +1,5 @@
 #include "web_game.h"
 
-#include <GLES3/gl3.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "economy/currency_manager.h"
 #include "game/full_lot.h"
 #include "game/game_scene.h"
+#include "game/lot_presenter.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "gameplay/runtime_upgradable_data.h"
@@ -19,6 +19,7 @@
 #include "platform/audio_device.h"
 #include "platform/device_clock.h"
 #include "platform/openal/openal_audio.h"
+#include "platform/render/gl/gl_backend.h"
 #include "platform/resources.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/ui_system.h"
@@ -123,6 +124,9 @@ WebGame::~WebGame() {
     if (_scene != nullptr && platform::Scene::Current() == _scene.get()) {
         platform::Scene::SetCurrent(nullptr);
     }
+    // The scene's presenters hold the renderer; the renderer's buffers need the context.
+    _scene.reset();
+    _renderer.reset();
     if (_context != 0) {
         emscripten_webgl_destroy_context(_context);
     }
@@ -151,6 +155,18 @@ bool WebGame::CreateContext(std::string& error) {
     return true;
 }
 
+bool WebGame::CreateRenderer(std::string& error) {
+    auto backend =
+        std::make_unique<platform::GlRenderBackend>(platform::GlRenderBackend::Settings{});
+    if (!backend->Init(error)) {
+        error = "the GPU cannot draw the game: " + error;
+        return false;
+    }
+    _backend = backend.get();
+    _renderer = std::make_unique<platform::Renderer>(std::move(backend));
+    return true;
+}
+
 void WebGame::FitCanvas() {
     emscripten_get_element_css_size(kCanvas, &_pageWidth, &_pageHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -175,6 +191,7 @@ void WebGame::InstallBrowserServices() {
     game::HeadlessServiceSettings settings;
     settings.dataRoot = kDataRoot;
     settings.store = _store.get();
+    settings.ads = _settings.ads;
     game::InstallHeadlessServices(*_scene, settings);
     // The machine's own services where the browser has them.
     _scene->Services().Own<platform::IDeviceService>(std::make_unique<WebDevice>());
@@ -187,7 +204,10 @@ void WebGame::InstallBrowserServices() {
 bool WebGame::Start(const PageSettings& settings, std::string& error) {
     _settings = settings;
     _startMs = emscripten_get_now();
-    if (!CreateContext(error)) {
+    for (const std::string& refused : settings.refused) {
+        ShowNotice("This address setting is not understood and is left out: " + refused);
+    }
+    if (!CreateContext(error) || !CreateRenderer(error)) {
         return false;
     }
     _scene = std::make_unique<platform::Scene>(platform::Scene::Settings{.seed = settings.seed});
@@ -197,6 +217,10 @@ bool WebGame::Start(const PageSettings& settings, std::string& error) {
     _fonts = platform::ui::FontLibrary::Load(*_scene->GetService<platform::Resources>(), &error);
     if (!_fonts) {
         error = "bad font data: " + error;
+        return false;
+    }
+    if (!_renderer->LoadArt(*_scene->GetService<platform::Resources>(), error)) {
+        error = "bad art data: " + error;
         return false;
     }
     _fontsMs = emscripten_get_now() - _startMs;
@@ -210,6 +234,7 @@ bool WebGame::Start(const PageSettings& settings, std::string& error) {
         ui->SetScreen(_screen);
         ui->SetFonts(_fonts);
         game::BuildGameSceneWithScreens(scene);
+        game::AttachPresentation(scene, *_renderer);
     });
     _scene->Load();
     _sceneMs = emscripten_get_now() - _startMs;
@@ -278,9 +303,7 @@ void WebGame::Frame() {
     _logic.Add(logicEnd - now);
     _logicTotalMs += logicEnd - now;
 
-    glViewport(0, 0, _screen.width, _screen.height);
-    glClearColor(0.55f, 0.78f, 0.45f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _renderer->RenderFrame(*_scene, dt);
     _draw.Add(emscripten_get_now() - logicEnd);
 
     ++_frames;
@@ -359,6 +382,7 @@ platform::Json WebGame::Stats() const {
             {"logicP95Ms", _logic.Percentile95()},
             {"logicMeanMs", _frames > 0 ? _logicTotalMs / static_cast<double>(_frames) : 0.0},
             {"drawMedianMs", _draw.Median()},
+            {"drawCalls", _renderer != nullptr ? _renderer->Stats().drawCalls : 0},
             {"screen", {_screen.width, _screen.height}},
             {"page", {_pageWidth, _pageHeight}},
             {"focused", _focused},

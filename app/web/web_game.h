@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/ad_network.h"
 #include "platform/document_preference_store.h"
 #include "platform/json.h"
+#include "platform/render/renderer.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/web/local_storage.h"
 
+namespace carlot::platform {
+class GlRenderBackend;
+}
 namespace carlot::platform::ui {
 class FontLibrary;
 class UiSystem;
@@ -30,6 +35,17 @@ struct PageSettings {
     bool fullLot = false;
     /* The name the save is kept under in localStorage. */
     std::string storageName = "carlot";
+    /* The test adverts: shown until the player closes them, unless the address says more
+       (`ads-load-seconds=3`, `ads-fail-every=4`, `ads-banner`). */
+    platform::TestAdNetwork::Settings ads = WatchedAdverts();
+    /* The address's settings that were refused, for a notice. */
+    std::vector<std::string> refused;
+
+    static platform::TestAdNetwork::Settings WatchedAdverts() {
+        platform::TestAdNetwork::Settings ads;
+        ads.resultDelayFrames = platform::TestAdNetwork::kWaitForClose;
+        return ads;
+    }
 };
 
 /* Frame times of the last few seconds, in milliseconds. */
@@ -77,6 +93,7 @@ public:
 
 private:
     bool CreateContext(std::string& error);
+    bool CreateRenderer(std::string& error);
     void InstallBrowserServices();
     void FitCanvas();
     void RegisterPageEvents();
@@ -87,6 +104,9 @@ private:
     std::unique_ptr<platform::Scene> _scene;
     std::shared_ptr<const platform::ui::FontLibrary> _fonts;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
+    /* Draws into the canvas through the context; owned by `_renderer`. */
+    platform::GlRenderBackend* _backend = nullptr;
+    std::unique_ptr<platform::Renderer> _renderer;
     platform::ui::ScreenSize _screen;
     /* The canvas's size on the page, in page pixels. */
     double _pageWidth = 0.0;
@@ -95,7 +115,7 @@ private:
     double _startMs = 0.0;
     double _lastFrameMs = 0.0;
     double _firstFrameMs = -1.0;
-    /* Start-up phases, milliseconds from the start: fonts ready, scene built. */
+    /* Start-up phases, milliseconds from the start: fonts and art ready, scene built. */
     double _fontsMs = 0.0;
     double _sceneMs = 0.0;
     double _logicTotalMs = 0.0;

@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import {
   PHONE,
   advance,
+  canvasColours,
   openGame,
   phonePage,
   query,
@@ -55,6 +56,12 @@ describe("the page on a phone", () => {
 
     const hidden = await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display);
     assert.equal(hidden, "none", "the loading bar is gone once the game draws");
+
+    // The canvas shows the lot and the top bar: many colours, not one cleared colour.
+    const colours = await canvasColours(page);
+    assert.ok(colours.distinct >= 50, `only ${colours.distinct} colours on the canvas`);
+    assert.ok(colours.largestShare < 0.6, `one colour covers ${colours.largestShare} of the canvas`);
+    assert.ok((await stats(page)).drawCalls > 0, "the renderer drew the lot");
     assert.deepEqual(unexpectedErrors(errors), []);
     await context.close();
   });
@@ -163,25 +170,74 @@ describe("the page on a phone", () => {
     const { page, context, errors } = await phonePage(harness);
     await openGame(harness, page);
     await advance(page, 30);
-    for (const dy of [-30, 30]) {
+    // Short drags (a drag moves the camera by its length times the frame time, and frames are
+    // long on a software GPU): up the screen first, the camera starting near the lower end.
+    for (const dy of [-6, 6]) {
       const before = (await stats(page)).camera;
       assert.ok(before, "the camera is set up");
       const from = { x: PHONE.viewport.width / 2, y: PHONE.viewport.height * 0.6 };
-      await touchDrag(page, from, { x: from.x, y: from.y + dy });
-      const atRelease = (await stats(page)).camera;
-      const moved = atRelease.z - before.z;
-      assert.ok(Math.abs(moved) > 0.5, `the drag moved the camera (${before.z} -> ${atRelease.z})`);
-      assert.ok(atRelease.z > before.min && atRelease.z < before.max, JSON.stringify(atRelease));
-      // The glide goes on the same way for half a second, then the camera rests.
-      await page.waitForTimeout(800);
+      let held;
+      await touchDrag(page, from, { x: from.x, y: from.y + dy }, 2, async () => {
+        // The finger rests before it lifts: the moves have reached the game.
+        await advance(page, 2);
+        held = (await stats(page)).camera;
+      });
+      const moved = held.z - before.z;
+      assert.equal(held.dragging, true);
+      assert.ok(Math.abs(moved) > 0.5, `the drag moved the camera (${before.z} -> ${held.z})`);
+      assert.ok(held.z > before.min && held.z < before.max, JSON.stringify(held));
+      // Lifted, the camera glides on the same way for half a second, then rests.
+      await page.waitForTimeout(1000);
       const rested = (await stats(page)).camera;
-      assert.ok(Math.sign(rested.z - atRelease.z) === Math.sign(moved) &&
-                Math.abs(rested.z - atRelease.z) > 0.1,
-                `glided from ${atRelease.z} to ${rested.z} after a move of ${moved}`);
-      await page.waitForTimeout(300);
+      assert.ok(Math.sign(rested.z - held.z) === Math.sign(moved) &&
+                Math.abs(rested.z - held.z) > 0.1,
+                `glided from ${held.z} to ${rested.z} after a move of ${moved}`);
+      await advance(page, 3);
       assert.equal((await stats(page)).camera.z, rested.z, "the glide has ended");
       assert.equal(rested.dragging, false);
     }
+    assert.deepEqual(unexpectedErrors(errors), []);
+    await context.close();
+  });
+
+  it("grants the profit booster when a watched advert is closed by touch, once", async () => {
+    const { page, context, errors } = await phonePage(harness);
+    await openGame(harness, page);
+    const booster = "HomeUiController/m_profitRewardedButton/m_button";
+    await page.waitForFunction((p) => window.carlot.query(p).interactable, booster,
+                               { timeout: 20000, polling: 100 });
+    assert.equal((await query(page, "TopBarUiController/m_boosterText")).text, "");
+
+    // The button asks for a rewarded advert: it covers the game and plays its countdown.
+    await tapElement(page, booster);
+    await page.waitForFunction(() => window.carlot.query("TestAdvert/Countdown").visible, null,
+                               { timeout: 5000, polling: 50 });
+    assert.match((await query(page, "TestAdvert/Countdown")).text, /^Reward in \d+ s$/);
+    assert.equal((await query(page, "TestAdvert/Kind")).text, "Rewarded: Booster");
+    // A touch on the game's button below the advert does not reach it.
+    const covered = await query(page, booster);
+    await page.touchscreen.tap(covered.rect.x + covered.rect.width / 2,
+                               covered.rect.y + covered.rect.height / 2);
+    await page.waitForFunction(() => /^Reward earned/.test(window.carlot.query("TestAdvert/Countdown").text),
+                               null, { timeout: 15000, polling: 100 });
+    assert.equal((await query(page, "TopBarUiController/m_boosterText")).text, "",
+                 "nothing is granted before the advert is closed");
+
+    // Closed by a real touch after it has played: the booster runs and the top bar says so.
+    await tapElement(page, "TestAdvert/Close");
+    await page.waitForFunction(() => window.carlot.query("TopBarUiController/m_boosterText").text !== "",
+                               null, { timeout: 5000, polling: 50 });
+    assert.equal((await query(page, "TopBarUiController/m_boosterText")).text, "x2");
+    assert.equal((await query(page, "TestAdvert/Close")).visible, false);
+    // One advert bought one reward (300 s): the covered touch asked for none.
+    const secondsLeft = async () => {
+      const text = (await query(page, "HomeUiController/m_rewardTimeText")).text;
+      const m = /^(?:(\d+)m )?(\d+)s$/.exec(text);
+      assert.ok(m, `the booster button shows its time left: "${text}"`);
+      return Number(m[1] || 0) * 60 + Number(m[2]);
+    };
+    const left = await secondsLeft();
+    assert.ok(left > 280 && left <= 300, `${left} s left`);
     assert.deepEqual(unexpectedErrors(errors), []);
     await context.close();
   });

@@ -44,13 +44,9 @@ export async function startHarness() {
   };
 }
 
-/* What the game itself reports while screens and the tutorial it asks for are not built yet
-   ("UI Not Exist <screen>", no tutorial data): expected until they are; any other console error
-   fails a test. */
-const REPORTS_OF_UNBUILT_PARTS = [
-  /^\[error\] UI Not Exist \w+$/,
-  /^\[error\] No instance of TutorialBaseSo found/,
-];
+/* What the game itself reports while the tutorial it asks for is not switched on (no tutorial
+   data): expected until it is; any other console error fails a test. */
+const REPORTS_OF_UNBUILT_PARTS = [/^\[error\] No instance of TutorialBaseSo found/];
 
 /* The console errors but the reports of parts not built yet. */
 export function unexpectedErrors(errors) {
@@ -96,6 +92,27 @@ export function stats(page) {
   return page.evaluate(() => window.carlot.stats());
 }
 
+/* How many colours the canvas shows and the share of the commonest (from a screenshot). */
+export async function canvasColours(page) {
+  const png = await page.locator("#canvas").screenshot();
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    const counts = new Map();
+    for (let i = 0; i < data.length; i += 4) {
+      const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const pixels = data.length / 4;
+    return { distinct: counts.size, largestShare: Math.max(...counts.values()) / pixels };
+  }, png.toString("base64"));
+}
+
 export function query(page, elementPath) {
   return page.evaluate((p) => window.carlot.query(p), elementPath);
 }
@@ -111,8 +128,9 @@ export async function tapElement(page, elementPath) {
 }
 
 /* A finger drag through the browser's own touch input: down at `from`, `steps` moves to `to`
-   (page pixels) a little apart, then up. Resolves when the finger is lifted. */
-export async function touchDrag(page, from, to, steps = 6) {
+   (page pixels) a little apart, `beforeLift` (if any) awaited, then up. Resolves when the finger
+   is lifted. */
+export async function touchDrag(page, from, to, steps = 6, beforeLift = null) {
   const cdp = await page.context().newCDPSession(page);
   const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }];
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(0) });
@@ -120,6 +138,7 @@ export async function touchDrag(page, from, to, steps = 6) {
     await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(i / steps) });
     await page.waitForTimeout(20);
   }
+  if (beforeLift) await beforeLift();
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await cdp.detach();
 }
