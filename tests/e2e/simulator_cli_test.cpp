@@ -25,10 +25,15 @@ int LineCount(const std::string& text) {
 
 TEST(SimulatorCliTest, SameSeedDataAndPolicyGiveByteIdenticalTimelines) {
     const Outcome first = RunSim("--minutes 4 --seed 9");
-    const Outcome second = RunSim("--minutes 4 --seed 9");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_NE(first.out.find("[   4.0 min]"), std::string::npos) << first.out;
-    EXPECT_EQ(first.out, second.out);
+    // The second play writes its timeline to a file next to its JSON summary: the same text.
+    TempDir dir;
+    const std::string timeline = dir.File("timeline.txt");
+    const Outcome second = RunSim("--minutes 4 --seed 9 --json --timeline " + timeline);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(ReadWholeFile(timeline), first.out);
+    EXPECT_EQ(platform::Json::parse(second.out)["seed"], 9);
 }
 
 TEST(SimulatorCliTest, JsonSummaryCarriesTheFiguresAndOnlyTheClockDiffers) {
@@ -85,6 +90,9 @@ TEST(SimulatorCliTest, BadInputGetsOneClearLineAndANonZeroExit) {
         {"--prefs ''", 2, "--prefs needs a path, got ''"},
         {"--data ''", 2, "--data needs a path"},
         {"--snapshot ''", 2, "--snapshot needs a path"},
+        {"--timeline ''", 2, "--timeline needs a path"},
+        {"--timeline " + folder, 1, "cannot write timeline file"},
+        {"--report r.html --timeline t.txt", 2, "cannot be combined with"},
         {"--prefs " + folder, 1, "cannot use prefs file"},
         {"--data " + data, 1, "game_data.json:3:6"},
         {"--data " + dir.Path() + "/missing", 1, "has no game_data.json"},
