@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "clientsystem/handler.h"
 #include "clientsystem/handler_factory.h"
@@ -17,7 +18,9 @@
 #include "gameplay/runtime_upgradable_data.h"
 #include "parking/vehicle.h"
 #include "platform/analytics.h"
+#include "platform/json.h"
 #include "platform/preference_store.h"
+#include "support/watched_store.h"
 
 namespace carlot::test {
 namespace {
@@ -42,8 +45,21 @@ int LevelStartedPosts() {
     return posts;
 }
 
+/* What one flush held of the hand-over's three values. */
+struct Flushed {
+    std::string runId;
+    int level = 0;
+    std::string cash;
+};
+
 TEST(WholeGameTest, FreshGreedyInstallCompletesTheFirstRunAndPlaysTheNext) {
-    WholeGame game(1);
+    WatchedStore store;
+    std::vector<Flushed> flushes;
+    store.onSave = [&flushes](const platform::IPreferenceStore& flushed) {
+        flushes.push_back({flushed.GetString("run_id_key", "r0"), flushed.GetInt("level", 0),
+                           flushed.GetString("resource_amount_Cash", "")});
+    };
+    WholeGame game(1, &store);
     ASSERT_EQ(Gameplay().GetRunId(), "r0");
     ASSERT_EQ(gameplay::MeroGameManager::GetLevelIndex(), 0);
     const int postsBefore = LevelStartedPosts();
@@ -61,6 +77,19 @@ TEST(WholeGameTest, FreshGreedyInstallCompletesTheFirstRunAndPlaysTheNext) {
     const auto& reports = game.headless.analytics->LevelReports();
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().kind, platform::LevelReportKind::Completed);
+    // The hand-over reached the store as one unit: no flush holds the new level index with the
+    // old run id, and the first flush of r1 already holds its start cash. A kill between two
+    // flushes of a split hand-over made the resumed game replay r0 and count the level twice.
+    bool onNextRun = false;
+    for (const Flushed& flush : flushes) {
+        EXPECT_EQ(flush.runId, flush.level == 0 ? "r0" : "r1") << "level " << flush.level;
+        if (flush.runId == "r1" && !onNextRun) {
+            onNextRun = true;
+            EXPECT_EQ(platform::Json::parse(flush.cash).get<foundation::IdleNumber>(),
+                      foundation::IdleNumber(6.0));
+        }
+    }
+    EXPECT_TRUE(onNextRun);
 
     // The next lot plays: its first station opens and serves clients.
     const int upgradesBefore = game.player.Stats().upgrades;
