@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "balance_report.h"
@@ -87,6 +88,9 @@ bool CheckDataFolder(const platform::Resources& resources, std::string& error) {
     }
     return true;
 }
+
+/* Tries of the final save before the run reports that its progress was not kept. */
+constexpr int kSaveAttempts = 3;
 
 int Run(const SimOptions& options) {
     platform::Log::SetStderr(true, platform::LogLevel::Error);
@@ -243,8 +247,15 @@ int Run(const SimOptions& options) {
         std::cerr << "carlot-sim: snapshot failed: " << error << "\n";
         return 1;
     }
+    // The last changes reach the file, or the run says they did not: a save that fails (the
+    // store reports each failing spell with its cause) is tried again a few times first.
+    bool saved = true;
     if (fileStore) {
-        fileStore->Save();
+        saved = fileStore->Save();
+        for (int attempt = 1; !saved && attempt < kSaveAttempts; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            saved = fileStore->Save();
+        }
     }
 
     auto* currency = economy::CurrencyManager::TryInstance();
@@ -329,6 +340,11 @@ int Run(const SimOptions& options) {
             std::cerr << "carlot-sim: cannot write the timeline\n";
             return 1;
         }
+    }
+    if (!saved) {
+        std::cerr << "carlot-sim: the progress did not reach prefs file '" << options.prefsPath
+                  << "' after " << kSaveAttempts << " tries: " << fileStore->LastError() << "\n";
+        return 4;
     }
     return invariants.Failures() == 0 ? 0 : 3;
 }

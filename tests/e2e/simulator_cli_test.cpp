@@ -6,7 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include <sqlite3.h>
+
 #include "platform/json.h"
+#include "platform/sqlite_preference_store.h"
 #include "support/sim_process.h"
 #include "support/temp_dir.h"
 
@@ -105,6 +108,43 @@ TEST(SimulatorCliTest, BadInputGetsOneClearLineAndANonZeroExit) {
         EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
         EXPECT_TRUE(outcome.out.empty()) << outcome.out;
     }
+}
+
+/* A preference file the simulator has saved to once. */
+std::string SavedPrefsFile(const std::string& path) {
+    platform::SqlitePreferenceStore store(path);
+    store.SetInt("level", 0);
+    EXPECT_TRUE(store.Save()) << store.LastError();
+    return path;
+}
+
+// A save that opens but can never be written used to be played on: every flush failed, the run
+// exited 0 and its summary showed progress that never reached the file.
+TEST(SimulatorCliTest, ProgressThatCannotReachThePrefsFileFailsTheRun) {
+    TempDir dir;
+    // Refused at the start: its header marks it read-only to this SQLite.
+    const std::string readOnly = SavedPrefsFile(dir.Path() + "/read_only.sqlite");
+    std::string bytes = ReadWholeFile(readOnly);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[18] = 3;
+    std::ofstream(readOnly, std::ios::binary) << bytes;
+    const Outcome refused = RunSim("--minutes 1 --quiet --prefs " + readOnly);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("cannot be written"), std::string::npos) << refused.err;
+    EXPECT_EQ(LineCount(refused.err), 1) << refused.err;
+
+    // Another program holds the write lock for the whole play: nothing is ever saved.
+    const std::string locked = SavedPrefsFile(dir.Path() + "/locked.sqlite");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(locked.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Outcome blocked = RunSim("--minutes 1 --quiet --prefs " + locked);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(blocked.exitCode, 4);
+    EXPECT_NE(blocked.err.find("the progress did not reach prefs file"), std::string::npos)
+        << blocked.err;
+    EXPECT_NE(blocked.err.find("locked"), std::string::npos) << "the cause is named";
 }
 
 TEST(SimulatorCliTest, SnapshotWritesAPicture) {
