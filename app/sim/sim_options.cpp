@@ -84,7 +84,9 @@ std::string SimUsage() {
            "  --report-json F   write the report's figures as JSON\n"
            "  --seeds A..B      play the seeds A to B (default: the one of --seed)\n"
            "  --jobs N          plays at once (default: one per core)\n"
-           "  --series FILE     write this play's record for a report (JSON lines)\n";
+           "  --series FILE     write this play's record for a report (JSON lines)\n"
+           "Exit status: 0 played; 1 bad data, prefs file or output; 2 bad options; 3 a game\n"
+           "invariant broke; 4 the progress did not reach the --prefs file.\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error) {

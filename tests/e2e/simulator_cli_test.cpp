@@ -147,6 +147,23 @@ TEST(SimulatorCliTest, ProgressThatCannotReachThePrefsFileFailsTheRun) {
     EXPECT_NE(blocked.err.find("locked"), std::string::npos) << "the cause is named";
 }
 
+// The short soak of the suite (the long one is the soak label): two seeds through every run
+// and back to the first with its kept record, in the sanitizer build of the simulator. The game
+// is played by calling its operations, the quickest way round the runs.
+TEST(SimulatorSoakTest, TwoSeedsPlayPastTheFirstWrapAroundWithoutAFault) {
+    for (const int seed : {4, 6}) {  // the first of twelve seeds back on the first run (108 min)
+        SCOPED_TRACE(seed);
+        const Outcome outcome =
+            RunSim("--seed " + std::to_string(seed) + " --minutes 109 --play direct --json");
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err << outcome.out;
+        const platform::Json summary = platform::Json::parse(outcome.out);
+        EXPECT_GE(summary["runs_completed"].get<int>(), 4) << "not past the first wrap-around";
+        EXPECT_EQ(summary["invariant_failures"].get<int>(), 0)
+            << summary["first_invariant_failure"].get<std::string>();
+        EXPECT_EQ(summary["stuck_events"].get<int>(), 0);
+    }
+}
+
 TEST(SimulatorCliTest, SnapshotWritesAPicture) {
     TempDir dir;
     const std::string picture = dir.Path() + "/lot.png";
