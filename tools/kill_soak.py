@@ -5,8 +5,11 @@ holds and checks that the level index, the run id and the cash agree with each o
 
 - the level index never goes back, and the run id is the run that level index plays (the runs
   in the order of the game data, wrapping around; the save starts fresh on the first run);
-- when the level index went up since the last look, the cash is the new run's (a hand-over takes
-  every coin away), so it is below the completion cost of the run that was left.
+- when the level index went up since the last look and the run it names is played for the first
+  time, the cash is the new run's (a hand-over takes every coin away): below the completion cost
+  of the run that was left, which a fresh run takes far longer than one kill interval to earn.
+  (On later visits the runs' records are complete and a run is over in about a minute, so the
+  cash tells nothing there; the run id and level index still must agree.)
 
 Exit status 0 when every look was consistent, 1 on the first inconsistency (it is printed), 2 on
 bad use. Example (release build, a few minutes):
@@ -17,6 +20,7 @@ import argparse
 import json
 import os
 import random
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -68,7 +72,12 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="seed of the kill moments")
     parser.add_argument("--min-delay", type=float, default=0.02, help="seconds, wall clock")
     parser.add_argument("--max-delay", type=float, default=0.5, help="seconds, wall clock")
+    parser.add_argument("--play", default="direct", choices=("direct", "screens"),
+                        help="how the simulator plays (direct goes round the runs quickest)")
     parser.add_argument("--save", help="the save file (default: a new one in a temp folder)")
+    parser.add_argument("--fresh-every", type=int, default=0,
+                        help="start a new save after this many kills (0: one save throughout), "
+                             "so first visits of the runs and their hand-overs come back")
     args = parser.parse_args()
     if not os.access(args.sim, os.X_OK):
         print(f"kill_soak: no simulator at {args.sim}", file=sys.stderr)
@@ -81,9 +90,14 @@ def main():
     last = (order[0][0], 0, None)
     switches = 0
     started = time.monotonic()
+    saves = 1
     for kill in range(1, args.kills + 1):
+        if args.fresh_every > 0 and kill > 1 and (kill - 1) % args.fresh_every == 0:
+            saves += 1
+            save = os.path.join(folder, f"prefs_{saves}.sqlite")
+            last = (order[0][0], 0, None)
         command = [args.sim, "--prefs", save, "--data", args.data, "--quiet",
-                   "--minutes", "100000", "--seed", str(args.seed + kill)]
+                   "--minutes", "100000", "--play", args.play, "--seed", str(args.seed + kill)]
         sim = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         time.sleep(rng.uniform(args.min_delay, args.max_delay))
         if sim.poll() is not None:
@@ -104,22 +118,24 @@ def main():
             problem = f"the level index went back from {last[1]} to {level}"
         elif run_id != expected:
             problem = f"level index {level} plays {expected}, but the run id is {run_id}"
-        elif level > last[1] and cash is not None:
+        elif level > last[1] and level < len(order) and cash is not None:
             left_cost = order[(level - 1) % len(order)][1]
             if cash >= left_cost:
                 problem = (f"cash {cash:.4g} on {run_id} after the hand-over still covers the "
                            f"completion cost {left_cost:.4g} of the run that was left")
         if problem:
             print(f"kill {kill}: inconsistent save ({run_id}, level {level}, cash {cash}): "
-                  f"{problem}")
+                  f"{problem} (the saves are in {folder})")
             return 1
         switches += level - last[1]
         last = seen
 
     minutes = (time.monotonic() - started) / 60.0
-    print(f"kill soak: {args.kills} kills, {switches} run switches, last look {last[0]} at "
-          f"level {last[1]} with cash {last[2]:.4g}; consistent every time "
-          f"({minutes:.1f} min, save {save})")
+    cash = f"{last[2]:.4g}" if last[2] is not None else "none"
+    print(f"kill soak: {args.kills} kills on {saves} save(s), {switches} run switches, last look "
+          f"{last[0]} at level {last[1]} with cash {cash}; consistent every time "
+          f"({minutes:.1f} min)")
+    shutil.rmtree(folder, ignore_errors=True)  # an inconsistent save is kept for a look
     return 0
 
 
