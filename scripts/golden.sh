@@ -27,8 +27,8 @@ out=tests/golden
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 for seed in 1 7; do
-  "$sim" --seed "$seed" --minutes "$minutes" 2>/dev/null >"$tmp/seed${seed}_timeline.txt"
-  "$sim" --seed "$seed" --minutes "$minutes" --json 2>/dev/null |
+  "$sim" --seed "$seed" --minutes "$minutes" --json --timeline "$tmp/seed${seed}_timeline.txt" \
+    2>/dev/null |
     python3 -c 'import json, sys
 d = json.load(sys.stdin)
 for clock in ("wall_seconds", "speedup"):

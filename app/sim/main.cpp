@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "balance_report.h"
@@ -88,9 +89,22 @@ bool CheckDataFolder(const platform::Resources& resources, std::string& error) {
     return true;
 }
 
+/* Tries of the final save before the run reports that its progress was not kept. */
+constexpr int kSaveAttempts = 3;
+
 int Run(const SimOptions& options) {
     platform::Log::SetStderr(true, platform::LogLevel::Error);
     game::ResetProgramState();
+
+    std::ofstream timelineFile;
+    if (!options.timelinePath.empty()) {
+        timelineFile.open(options.timelinePath, std::ios::trunc);
+        if (!timelineFile) {
+            std::cerr << "carlot-sim: cannot write timeline file '" << options.timelinePath
+                      << "'\n";
+            return 1;
+        }
+    }
 
     std::unique_ptr<platform::SqlitePreferenceStore> fileStore;
     if (!options.prefsPath.empty()) {
@@ -154,6 +168,11 @@ int Run(const SimOptions& options) {
     int runsCompleted = 0;
     double nextSecond = 1.0;
     double nextMinute = 60.0;
+    // Where the timeline goes: its file, else standard output unless a summary or silence was
+    // asked for.
+    std::ostream* timelineOut = timelineFile.is_open()              ? &timelineFile
+                                : (!options.json && !options.quiet) ? &std::cout
+                                                                    : nullptr;
     std::ostringstream timeline;
     auto timelineLine = [&](const std::string& extra) {
         auto* gameplay = gameplay::GameplayManager::TryInstance();
@@ -168,11 +187,11 @@ int Run(const SimOptions& options) {
                  << "  served " << recorder.ClientsServed() << "  stations "
                  << StationsLine(gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr)
                  << extra << "\n";
-        if (!options.json && !options.quiet) {
-            std::cout << timeline.str();
-            std::cout.flush();
-            timeline.str("");
+        if (timelineOut != nullptr) {
+            *timelineOut << timeline.str();
+            timelineOut->flush();
         }
+        timeline.str("");
     };
     timelineLine("  (start)");
 
@@ -228,8 +247,15 @@ int Run(const SimOptions& options) {
         std::cerr << "carlot-sim: snapshot failed: " << error << "\n";
         return 1;
     }
+    // The last changes reach the file, or the run says they did not: a save that fails (the
+    // store reports each failing spell with its cause) is tried again a few times first.
+    bool saved = true;
     if (fileStore) {
-        fileStore->Save();
+        saved = fileStore->Save();
+        for (int attempt = 1; !saved && attempt < kSaveAttempts; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            saved = fileStore->Save();
+        }
     }
 
     auto* currency = economy::CurrencyManager::TryInstance();
@@ -295,7 +321,8 @@ int Run(const SimOptions& options) {
         }
         summary["most_common_objects"] = top;
         std::cout << summary.dump(2) << "\n";
-    } else if (!options.quiet) {
+    }
+    if (timelineOut != nullptr) {
         // The timeline is the same for the same seed, data and policy; how fast this machine
         // played it goes to stderr.
         char line[160];
@@ -303,9 +330,21 @@ int Run(const SimOptions& options) {
                       "done: %.0f game seconds, %d clients served, %d runs completed, cash %s\n",
                       gameSeconds, recorder.ClientsServed(), runsCompleted,
                       MoneyText(cash).c_str());
-        std::cout << line;
-        std::fprintf(stderr, "played in %.2f s of wall time (%.0fx real time)\n", wallSeconds,
-                     wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
+        *timelineOut << line;
+        timelineOut->flush();
+        if (!options.json) {
+            std::fprintf(stderr, "played in %.2f s of wall time (%.0fx real time)\n", wallSeconds,
+                         wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
+        }
+        if (!*timelineOut) {
+            std::cerr << "carlot-sim: cannot write the timeline\n";
+            return 1;
+        }
+    }
+    if (!saved) {
+        std::cerr << "carlot-sim: the progress did not reach prefs file '" << options.prefsPath
+                  << "' after " << kSaveAttempts << " tries: " << fileStore->LastError() << "\n";
+        return 4;
     }
     return invariants.Failures() == 0 ? 0 : 3;
 }

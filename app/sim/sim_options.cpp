@@ -38,8 +38,8 @@ bool ParseSeedRange(const std::string& text, uint64_t& first, uint64_t& last) {
            ParseUnsigned(text.substr(dots + 2), last) && first <= last && last - first < kMaxSeeds;
 }
 
-// The balance report's options that name a file; null for any other.
-std::string SimOptions::*ReportFileOption(const std::string& name) {
+// The options that name a file the simulator writes; null for any other.
+std::string SimOptions::*OutputFileOption(const std::string& name) {
     if (name == "--report") {
         return &SimOptions::reportPath;
     }
@@ -48,6 +48,9 @@ std::string SimOptions::*ReportFileOption(const std::string& name) {
     }
     if (name == "--series") {
         return &SimOptions::seriesPath;
+    }
+    if (name == "--timeline") {
+        return &SimOptions::timelinePath;
     }
     return nullptr;
 }
@@ -59,6 +62,7 @@ std::string SimUsage() {
            "screens|direct]\n"
            "                  [--prefs PATH]\n"
            "                  [--data DIR] [--snapshot FILE.png] [--json] [--quiet]\n"
+           "                  [--timeline FILE]\n"
            "                  [--frame-ms MS] [--report FILE.html] [--report-json FILE]\n"
            "                  [--seeds A..B] [--jobs N]\n"
            "Plays the real game headless, faster than real time, with an autoplayer.\n"
@@ -72,6 +76,7 @@ std::string SimUsage() {
            "  --snapshot FILE   write a top-down picture of the lot at the end (PNG)\n"
            "  --json            print one JSON summary object instead of the timeline\n"
            "  --quiet           no timeline\n"
+           "  --timeline FILE   write the timeline to this file (also with --json or --quiet)\n"
            "  --frame-ms MS     length of one simulated frame (default 33.3)\n"
            "Balance report (every seed plays a fresh game in its own process):\n"
            "  --report FILE     write a page of charts: cash, station levels, minutes per run,\n"
@@ -79,7 +84,9 @@ std::string SimUsage() {
            "  --report-json F   write the report's figures as JSON\n"
            "  --seeds A..B      play the seeds A to B (default: the one of --seed)\n"
            "  --jobs N          plays at once (default: one per core)\n"
-           "  --series FILE     write this play's record for a report (JSON lines)\n";
+           "  --series FILE     write this play's record for a report (JSON lines)\n"
+           "Exit status: 0 played; 1 bad data, prefs file or output; 2 bad options; 3 a game\n"
+           "invariant broke; 4 the progress did not reach the --prefs file.\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
@@ -157,7 +164,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
                 return false;
             }
             out.snapshotPath = v;
-        } else if (std::string SimOptions::*file = ReportFileOption(a)) {
+        } else if (std::string SimOptions::*file = OutputFileOption(a)) {
             if (!value(v) || !NonEmptyPath(a, v, error)) {
                 return false;
             }
@@ -190,10 +197,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
         return false;
     }
     if (out.Report() && (!out.prefsPath.empty() || !out.snapshotPath.empty() ||
-                         !out.seriesPath.empty() || out.json)) {
+                         !out.seriesPath.empty() || !out.timelinePath.empty() || out.json)) {
         error =
             "--report plays fresh games of its own: it cannot be combined with --prefs, "
-            "--snapshot, --series or --json";
+            "--snapshot, --series, --timeline or --json";
         return false;
     }
     if (!out.seedRange) {

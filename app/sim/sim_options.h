@@ -22,6 +22,9 @@ struct SimOptions {
     std::string snapshotPath;
     bool json = false;
     bool quiet = false;  // no timeline
+    /* The timeline goes to this file instead of standard output, so one play can give both
+       the timeline and the JSON summary. */
+    std::string timelinePath;
     float frameTime = 1.0f / 30.0f;
     bool help = false;
     // Balance report: plays seeds firstSeed..lastSeed (each in a child process) and draws them.

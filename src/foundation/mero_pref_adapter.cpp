@@ -35,6 +35,8 @@ struct AdapterState {
     platform::IPreferenceStore* store = nullptr;
     platform::MemoryPreferenceStore fallbackStore;
     std::optional<Registry> storedPrefData;  // absent until first needed
+    int saveHolds = 0;
+    bool saveDue = false;  // a Save came while held
 };
 
 /* The adapter's log lines carry its name in brackets, as the game services' lines do. */
@@ -114,6 +116,8 @@ void MeroPrefAdapter::ResetForTests() {
     state.store = nullptr;
     state.fallbackStore.DeleteAll();
     state.storedPrefData.reset();
+    state.saveHolds = 0;
+    state.saveDue = false;
 }
 
 // ---- typed access ----
@@ -194,6 +198,24 @@ void MeroPrefAdapter::DeleteAll() {
 }
 
 bool MeroPrefAdapter::Save() {
+    AdapterState& state = State();
+    if (state.saveHolds > 0) {
+        state.saveDue = true;
+        return true;
+    }
+    return Store().Save();
+}
+
+void MeroPrefAdapter::HoldSaves() {
+    ++State().saveHolds;
+}
+
+bool MeroPrefAdapter::ReleaseSaves() {
+    AdapterState& state = State();
+    if (state.saveHolds == 0 || --state.saveHolds > 0 || !state.saveDue) {
+        return true;
+    }
+    state.saveDue = false;
     return Store().Save();
 }
 

@@ -92,8 +92,15 @@ public:
     static void DeleteKey(const std::string& key);
     /* Removes every key and starts an empty registry. */
     static void DeleteAll();
-    /* Makes every write so far durable. */
+    /* Makes every write so far durable. While a hold lasts it only notes that a flush is due
+       (and returns true). */
     static bool Save();
+    /* Holds flushes back until the matching `ReleaseSaves`: changes that must reach the store
+       together (the run hand-over: run id, level index and cash) go in one flush. Holds nest. */
+    static void HoldSaves();
+    /* Ends one hold; the last one makes the flush that was asked for meanwhile, if any (its
+       result; true when none was due). */
+    static bool ReleaseSaves();
 
     /* The registry (loaded from the store on first use, once per program run), entries in the
        order their keys were first registered; nullptr when the stored document cannot be read

@@ -124,6 +124,7 @@ void GameplayManager::OnDestroy() {
     if (_taskManager) {
         _taskManager->DeInit();
     }
+    ReleaseSwitchHold();
 }
 
 // ---- start-up and run switch ----
@@ -135,7 +136,9 @@ bool GameplayManager::Init() {
         return false;
     }
     _gameplay = &data->GetGameplay();
-    if (!InitRun()) {
+    std::string cause;
+    if (!InitRun(cause)) {
+        platform::Log::Error("Start-up stopped: " + cause + ".");
         return false;
     }
     if (IsFirstLevel()) {
@@ -154,13 +157,13 @@ bool GameplayManager::Init() {
     return true;
 }
 
-bool GameplayManager::InitRun() {
+bool GameplayManager::InitRun(std::string& cause) {
     // A stored run id that names no run (removed by an update, or damaged) starts the first run.
     std::string runId = GetRunId();
     if (_gameplay->FindRun(runId) == nullptr) {
         const std::string first = _gameplay->GetFirstRunId();
         if (first.empty()) {
-            platform::Log::Error("Start-up stopped: the game data tree holds no run.");
+            cause = "the game data tree holds no run";
             return false;
         }
         platform::Log::Warning("The stored run '" + runId + "' is not in the game data; run '" +
@@ -174,7 +177,7 @@ bool GameplayManager::InitRun() {
     // 1. Stations from the run's upgrade table.
     runData->upgradableDataList = UpgradeDataInitializer::InitUpgradableDataList(runId, outerRunId);
     if (runData->upgradableDataList.empty()) {
-        platform::Log::Error("Start-up stopped: run '" + runId + "' has no stations.");
+        cause = "run '" + runId + "' has no stations";
         return false;
     }
 
@@ -191,7 +194,18 @@ bool GameplayManager::InitRun() {
     // 3. Run.
     _runGenerator = std::make_unique<RunGenerator>(GetScene());
     _runGenerator->Init(this, this);
+    _buildingRun = true;
     _runGenerator->Generate();
+    _buildingRun = false;
+    if (CurrentRunInstance() == nullptr) {
+        _saveDue = false;
+        cause = "the lot of run '" + runId + "' could not be made";
+        return false;
+    }
+    if (_saveDue) {
+        _saveDue = false;
+        Save();
+    }
 
     // 4. Tasks.
     _taskManager = std::make_unique<tasks::TaskManager>();
@@ -251,6 +265,9 @@ void GameplayManager::SkipNextRun() {
         return;
     }
     _switching = true;
+    _levelBeforeSwitch = MeroGameManager::GetLevelIndex();
+    foundation::MeroPrefAdapter::HoldSaves();
+    _switchHold = true;
     if (IsFirstLevel()) {
         if (ITutorial* tutorial = GetScene().GetService<ITutorial>()) {
             tutorial->DeInit();
@@ -267,9 +284,23 @@ void GameplayManager::SkipNextRun() {
 
 void GameplayManager::FinishSwitch() {
     _switching = false;
-    const std::string next = _gameplay->GetNextRunId(GetRunId());
+    const std::string previous = GetRunId();
+    const std::string next = _gameplay->GetNextRunId(previous);
     foundation::MeroPrefAdapter::Store().SetString(RUN_ID_KEY, next);
-    if (!InitRun()) {
+    std::string cause;
+    if (!InitRun(cause)) {
+        // Back to the run that was left, so the game goes on there and the next start works.
+        platform::Log::Error("The next run '" + next + "' could not be built (" + cause +
+                             "); run '" + previous + "' and level index " +
+                             std::to_string(_levelBeforeSwitch) + " are kept.");
+        foundation::MeroPrefAdapter::Store().SetString(RUN_ID_KEY, previous);
+        foundation::MeroPrefAdapter::SetInt(MeroGameManager::LevelSaveString, _levelBeforeSwitch);
+        foundation::MeroPrefAdapter::Save();
+        if (!InitRun(cause)) {
+            platform::Log::Error("The run '" + previous + "' could not be built again: " + cause +
+                                 ".");
+        }
+        ReleaseSwitchHold();
         return;
     }
     clientsystem::IWallet& wallet = clientsystem::WalletOf(GetScene());
@@ -278,6 +309,20 @@ void GameplayManager::FinishSwitch() {
     wallet.AddResource(foundation::IdleNumber(kRunStartCash), CurrencyType::Cash,
                        SourceType::Default);
     foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelStarted);
+    foundation::MeroPrefAdapter::Save();  // the start cash goes with the run id and level index
+    ReleaseSwitchHold();
+}
+
+void GameplayManager::ReleaseSwitchHold() {
+    if (!_switchHold) {
+        return;
+    }
+    _switchHold = false;
+    if (!foundation::MeroPrefAdapter::ReleaseSaves()) {
+        platform::Log::Warning(
+            "The run switch could not be saved yet; it is saved again with "
+            "the next change.");
+    }
 }
 
 // ---- queries ----
@@ -370,6 +415,10 @@ float GameplayManager::GetPermanentMultiplier(UpgradeType upgradeType,
 // ---- changes (each saves) ----
 
 void GameplayManager::Save() {
+    if (_buildingRun) {
+        _saveDue = true;
+        return;
+    }
     foundation::MeroPrefAdapter::SetJson(RecordKey(_loadedRunId), _gamePref);
     foundation::MeroPrefAdapter::Save();
 }

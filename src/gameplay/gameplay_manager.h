@@ -51,7 +51,11 @@ public:
        a run. */
     bool Init();
     /* Tears the current run down and builds the next one a frame later. Ignored while a
-       switch is under way. */
+       switch is under way. From here until the next run is built and its start cash given,
+       flushes are held, so the run id, the level index (advanced by the hand-over in between)
+       and the cash reach the store in one flush, or not at all. If the next run cannot be
+       built, the run id and level index go back to the run that was left, which is built
+       again; the cause is logged. */
     void SkipNextRun();
     /* True between the tear-down of `SkipNextRun` and the start of the next run. */
     bool IsSwitching() const { return _switching; }
@@ -106,13 +110,17 @@ protected:
     void OnDestroy() override;
 
 private:
-    /* The inner start of the current run: stations, record, run, tasks, home screen, camera. */
-    bool InitRun();
+    /* The inner start of the current run: stations, record, run, tasks, home screen, camera.
+       False with the cause when the run cannot be built. */
+    bool InitRun(std::string& cause);
     /* The record stored for the run, completed from its default record and repaired to what
        the run can play; a damaged or repaired one is kept aside as it was stored. */
     GamePref LoadRecord(const std::string& runId, const RunData& runData) const;
+    /* Writes the record and flushes; while the run is being built only notes that it is due. */
     void Save();
     void FinishSwitch();
+    /* Ends the flush hold of a switch, if one is held. */
+    void ReleaseSwitchHold();
     HandlerPrefData* FindHandlerPref(RequestType type);
 
     Gameplay* _gameplay = nullptr;
@@ -123,6 +131,15 @@ private:
     std::unique_ptr<clientsystem::IGameContext> _context;
     std::unique_ptr<economy::ICurrentRunInfo> _runInfo;
     bool _switching = false;
+    /* Flushes are held from the tear-down of a switch to the end of its delayed part. */
+    bool _switchHold = false;
+    /* The level index when the switch began, restored if the next run cannot be built. */
+    int _levelBeforeSwitch = 0;
+    /* While the run rebuilds its stored slots and workers, each of which would write the
+       record with the counts of the stations not rebuilt yet, the record is written once at
+       the end instead. */
+    bool _buildingRun = false;
+    bool _saveDue = false;
 };
 
 }  // namespace carlot::gameplay

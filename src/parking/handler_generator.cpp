@@ -61,6 +61,12 @@ void HandlerGenerator::Generate(RequestType type, bool isNew) {
         return;
     }
     const size_t n = entry->handlers.size();
+    if (isNew && static_cast<size_t>(*counter) >= n) {
+        // Taking a slot again would put it back in its box while a vehicle may be using it.
+        platform::Log::Warning("Every slot of the station " + std::string(EnumName(type)) +
+                               " is already on; no new slot is added.");
+        return;
+    }
     clientsystem::Handler* slot = entry->handlers[static_cast<size_t>(*counter) % n].Get();
     *counter += 1;
     if (slot == nullptr) {
@@ -82,8 +88,8 @@ clientsystem::Handler* HandlerGenerator::GetNextHandler(RequestType type) const 
     if (entry == nullptr || entry->handlers.empty()) {
         return nullptr;
     }
-    const size_t n = entry->handlers.size();
-    return entry->handlers[static_cast<size_t>(GetCounter(type)) % n].Get();
+    const size_t next = static_cast<size_t>(GetCounter(type));
+    return next < entry->handlers.size() ? entry->handlers[next].Get() : nullptr;
 }
 
 ClientType HandlerGenerator::GetClientType(RequestType type) const {

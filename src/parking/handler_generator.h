@@ -22,8 +22,11 @@ struct HandlerPair {
     platform::Handle<clientsystem::handlerParent> handlerParent;
 };
 
-/* Switches the run's pre-placed slots on one by one; the switch-on index of a kind wraps, so
-   after all its slots are on the first is announced again. */
+/* Switches the run's pre-placed slots on one by one. A new slot (an unlock or a bonus) is
+   always one that is not on yet: when every slot of the kind is on, the grant is logged and
+   skipped, never taken from a slot that may be in use. The stored counts switched on at start
+   wrap instead (a record may ask for more parking places than the lot has), so after all its
+   slots are on the first is announced again. */
 class HandlerGenerator : public platform::Component, public clientsystem::IHandlerGenerator {
 public:
     /* One entry per station kind, in the order of the run's station list. */
@@ -37,6 +40,7 @@ public:
     /* Does nothing. */
     void Generate() override {}
     void Generate(RequestType type, bool isNew) override;
+    /* The slot the next new slot of the kind would be; none once every slot is on. */
     clientsystem::Handler* GetNextHandler(RequestType type) const override;
     ClientType GetClientType(RequestType type) const override;
     std::vector<RequestType> GetAllTypes() const override;

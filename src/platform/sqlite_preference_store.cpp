@@ -282,6 +282,41 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Load() {
         _lastError = sqlite3_errmsg(_db);
         return OpenResult::Failed;
     }
+    return CheckWritable();
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::CheckWritable() {
+    // A file can open and read well yet refuse every write (a header that marks it read-only
+    // to this SQLite, a prefs table with a column our rows cannot fill): write one row the way
+    // a save does and take it back, so such a file is refused now rather than every save
+    // failing later.
+    int result = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((result & 0xff) == SQLITE_BUSY) {
+        // Another program holds the write lock; saves wait for it and retry.
+        Log::Warning(
+            FormatText("[PREFS] {0} is being written by another program; its write "
+                       "check waits for the first save",
+                       {_path}));
+        return OpenResult::Opened;
+    }
+    if (result == SQLITE_OK) {
+        static const std::string kProbe = "\x1f write check";
+        sqlite3_bind_text64(_upsert, 1, kProbe.data(), kProbe.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_text(_upsert, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int(_upsert, 3, 0);
+        result = sqlite3_step(_upsert);
+        result = result == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(_db);
+        sqlite3_reset(_upsert);
+        sqlite3_clear_bindings(_upsert);
+    }
+    const std::string message = sqlite3_errmsg(_db);
+    if (sqlite3_get_autocommit(_db) == 0) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (result != SQLITE_OK) {
+        _lastError = "the file cannot be written: " + message;
+        return OpenResult::Failed;
+    }
     return OpenResult::Opened;
 }
 

@@ -76,6 +76,8 @@ private:
 
     OpenResult Open();
     OpenResult Load();
+    /* Writes a row in a transaction that is rolled back: Failed when the file refuses writes. */
+    OpenResult CheckWritable();
     void FallBackToMemory(OpenResult result);
     void MoveAside();
     bool WritePending();

@@ -103,7 +103,8 @@ void CheckRunsTileThePlays(const XmlElement& root, const platform::Json& figures
             const XmlElement* cell =
                 root.ById("s" + seed["seed"].dump() + "-run" + std::to_string(r) + "-minutes");
             ASSERT_NE(cell, nullptr);
-            EXPECT_NEAR(std::stod(cell->text), minutes, 0.05) << cell->text;
+            // The page shows one decimal: it may be off by half of the last digit.
+            EXPECT_NEAR(std::stod(cell->text), minutes, 0.05 + 1e-9) << cell->text;
 
             const platform::Json& spells = run["longest_idle"];
             EXPECT_LE(spells.size(), 5u);

@@ -1,63 +1,57 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/sim_process.h"
 #include "support/temp_dir.h"
 
 namespace carlot::test {
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string GoldenPath(const std::string& name) {
     return std::string(CARLOT_SOURCE_DATA_DIR) + "/../tests/golden/" + name;
 }
 
-// Standard output of the simulator with `args`; standard error (wall-clock figures) is dropped.
-std::string SimOutput(const std::string& args) {
+/* One play of the simulator gives both golden results: the timeline (written to a file) and the
+   JSON summary (standard output). */
+struct Play {
+    std::string timeline;
+    std::string summary;
+};
+
+Play PlaySeed(int seed) {
     TempDir dir;
-    const std::string out = dir.Path() + "/out.txt";
-    const std::string command = std::string(CARLOT_BINARY_DIR) + "/carlot-sim " + args + " >" +
-                                out + " 2>/dev/null </dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return Slurp(out);
+    const std::string timeline = dir.File("timeline.txt");
+    const SimOutcome outcome =
+        RunSim("--seed " + std::to_string(seed) + " --minutes 60 --json --timeline " + timeline);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    return {ReadWholeFile(timeline), outcome.out};
 }
 
 class GoldenTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(GoldenTest, TimelineIsByteIdentical) {
+TEST_P(GoldenTest, TimelineSummaryAndStateHashAreUnchanged) {
     const int seed = GetParam();
-    const std::string golden = Slurp(GoldenPath("seed" + std::to_string(seed) + "_timeline.txt"));
-    ASSERT_FALSE(golden.empty()) << "missing golden timeline for seed " << seed;
-    EXPECT_EQ(SimOutput("--seed " + std::to_string(seed) + " --minutes 60"), golden)
-        << "the timeline moved; `bash scripts/golden.sh --check` shows how";
-}
+    const std::string goldenTimeline =
+        ReadWholeFile(GoldenPath("seed" + std::to_string(seed) + "_timeline.txt"));
+    const std::string goldenSummary =
+        ReadWholeFile(GoldenPath("seed" + std::to_string(seed) + "_summary.json"));
+    ASSERT_FALSE(goldenTimeline.empty()) << "missing golden timeline for seed " << seed;
+    ASSERT_FALSE(goldenSummary.empty()) << "missing golden summary for seed " << seed;
 
-TEST_P(GoldenTest, SummaryAndStateHashAreUnchanged) {
-    const int seed = GetParam();
-    const std::string golden = Slurp(GoldenPath("seed" + std::to_string(seed) + "_summary.json"));
-    ASSERT_FALSE(golden.empty()) << "missing golden summary for seed " << seed;
+    const Play play = PlaySeed(seed);
+    EXPECT_EQ(play.timeline, goldenTimeline)
+        << "the timeline moved; `bash scripts/golden.sh --check` shows how";
     // Compared as plain (key-sorted) JSON: the summary's field order is not part of the result.
-    nlohmann::json actual =
-        nlohmann::json::parse(SimOutput("--seed " + std::to_string(seed) + " --minutes 60 --json"));
+    nlohmann::json actual = nlohmann::json::parse(play.summary, nullptr, false);
+    ASSERT_FALSE(actual.is_discarded()) << "the summary is not JSON:\n" << play.summary;
     for (const char* clock : {"wall_seconds", "speedup"}) {
         ASSERT_TRUE(actual.contains(clock)) << clock;
         actual.erase(clock);
     }
-    const nlohmann::json expected = nlohmann::json::parse(golden);
-    EXPECT_EQ(actual, expected) << "actual:\n" << actual.dump(2);
+    EXPECT_EQ(actual, nlohmann::json::parse(goldenSummary)) << "actual:\n" << actual.dump(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, GoldenTest, ::testing::Values(1, 7),

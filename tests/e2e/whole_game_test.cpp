@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "clientsystem/handler.h"
 #include "clientsystem/handler_factory.h"
+#include "clientsystem/request.h"
+#include "clientsystem/request_service_manager.h"
+#include "clientsystem/worker.h"
+#include "clientsystem/worker_factory.h"
 #include "e2e/whole_game.h"
 #include "economy/currency_manager.h"
 #include "foundation/event_system_manager.h"
@@ -12,7 +18,9 @@
 #include "gameplay/runtime_upgradable_data.h"
 #include "parking/vehicle.h"
 #include "platform/analytics.h"
+#include "platform/json.h"
 #include "platform/preference_store.h"
+#include "support/watched_store.h"
 
 namespace carlot::test {
 namespace {
@@ -37,8 +45,21 @@ int LevelStartedPosts() {
     return posts;
 }
 
+/* What one flush held of the hand-over's three values. */
+struct Flushed {
+    std::string runId;
+    int level = 0;
+    std::string cash;
+};
+
 TEST(WholeGameTest, FreshGreedyInstallCompletesTheFirstRunAndPlaysTheNext) {
-    WholeGame game(1);
+    WatchedStore store;
+    std::vector<Flushed> flushes;
+    store.onSave = [&flushes](const platform::IPreferenceStore& flushed) {
+        flushes.push_back({flushed.GetString("run_id_key", "r0"), flushed.GetInt("level", 0),
+                           flushed.GetString("resource_amount_Cash", "")});
+    };
+    WholeGame game(1, &store);
     ASSERT_EQ(Gameplay().GetRunId(), "r0");
     ASSERT_EQ(gameplay::MeroGameManager::GetLevelIndex(), 0);
     const int postsBefore = LevelStartedPosts();
@@ -56,6 +77,19 @@ TEST(WholeGameTest, FreshGreedyInstallCompletesTheFirstRunAndPlaysTheNext) {
     const auto& reports = game.headless.analytics->LevelReports();
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().kind, platform::LevelReportKind::Completed);
+    // The hand-over reached the store as one unit: no flush holds the new level index with the
+    // old run id, and the first flush of r1 already holds its start cash. A kill between two
+    // flushes of a split hand-over made the resumed game replay r0 and count the level twice.
+    bool onNextRun = false;
+    for (const Flushed& flush : flushes) {
+        EXPECT_EQ(flush.runId, flush.level == 0 ? "r0" : "r1") << "level " << flush.level;
+        if (flush.runId == "r1" && !onNextRun) {
+            onNextRun = true;
+            EXPECT_EQ(platform::Json::parse(flush.cash).get<foundation::IdleNumber>(),
+                      foundation::IdleNumber(6.0));
+        }
+    }
+    EXPECT_TRUE(onNextRun);
 
     // The next lot plays: its first station opens and serves clients.
     const int upgradesBefore = game.player.Stats().upgrades;
@@ -134,14 +168,65 @@ TEST(WholeGameTest, SameSeedPlaysTheSameGame) {
     EXPECT_EQ(first, second);
 }
 
+// The first client arrives before the first station is unlocked and, with nobody buying,
+// waits for it as long as the game lasts: that is no stuck request. The play lasts past the
+// point where the invariants start counting waits as stuck.
 TEST(WholeGameTest, IdlePolicyOnlyCollectsAndNeverBuys) {
     WholeGame game(5, nullptr, game::Policy::Idle);
-    game.PlayUntil(3 * 60.0);
+    game.PlayUntil(game::GameInvariants::kMaxRequestWaitSeconds + 60.0);
     EXPECT_EQ(game.player.Stats().upgrades, 0);
     EXPECT_EQ(game.player.Stats().unlocks, 0);
     EXPECT_TRUE(Gameplay().CurrentRunInstance()->GetFirstFactory()->IsLocked());
     EXPECT_EQ(Cash(), foundation::IdleNumber(6.0));
     EXPECT_EQ(game.invariants.Failures(), 0) << game.invariants.FirstFailure();
+    EXPECT_EQ(game.invariants.StuckRequestEvents(), 0);
+}
+
+// The checks themselves: a slot taken by a second open request and a worker that never gets
+// free again are each reported, once, as soon as they happen (the slot) or after the bound (the
+// worker); a healthy game played alongside reports nothing.
+TEST(GameInvariantsTest, ASlotHeldTwiceAndAWorkerNeverFreeAreReportedOnce) {
+    WholeGame game(1);
+    std::vector<clientsystem::IRequest*> placed;
+    auto twoPlaced = [&placed]() {
+        placed.clear();
+        clientsystem::RequestServiceManager* manager =
+            Gameplay().CurrentRunInstance()->GetRequestServiceManager();
+        for (const auto& request : manager->GetRequests()) {
+            if (request->GetHandler() != nullptr) {
+                placed.push_back(request.get());
+            }
+        }
+        return placed.size() >= 2;
+    };
+    ASSERT_TRUE(game.PlayUntil(600.0, twoPlaced)) << "never two requests at slots";
+    ASSERT_EQ(game.invariants.Failures(), 0) << game.invariants.FirstFailure();
+
+    clientsystem::Handler* own = placed[1]->GetHandler();
+    ASSERT_NE(own, placed[0]->GetHandler());
+    placed[1]->SetHandler(placed[0]->GetHandler());
+    game.invariants.Check(game.Scene());
+    game.invariants.Check(game.Scene());
+    placed[1]->SetHandler(own);
+    EXPECT_EQ(game.invariants.Failures(), 1) << "one report per episode";
+    EXPECT_NE(game.invariants.FirstFailure().find("two open requests hold one"), std::string::npos)
+        << game.invariants.FirstFailure();
+
+    // A free worker marked busy is never handed work again, so it never becomes free.
+    clientsystem::IWorker* idle = nullptr;
+    for (clientsystem::IWorker* worker :
+         Gameplay().CurrentRunInstance()->GetRequestServiceManager()->GetWorkerFactory().GetAll()) {
+        if (!worker->IsBusy()) {
+            idle = worker;
+        }
+    }
+    ASSERT_NE(idle, nullptr) << "no free worker";
+    idle->SetIsBusy(true);
+    game.PlayUntil(game::GameInvariants::kMaxWorkerBusySeconds - 5.0);
+    EXPECT_EQ(game.invariants.StuckWorkerEvents(), 0) << "reported before the bound";
+    game.PlayUntil(20.0);
+    EXPECT_EQ(game.invariants.StuckWorkerEvents(), 1);
+    EXPECT_EQ(game.invariants.Failures(), 2);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "foundation/event_system_manager.h"
 #include "foundation/mero_pref_adapter.h"
 #include "game/lot_templates.h"
+#include "gameplay/game_manager.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "gameplay/run_asset_data.h"
 #include "gameplay/runtime_upgradable_data.h"
 #include "platform/analytics.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/memory_preference_store.h"
 #include "platform/resources.h"
@@ -23,6 +25,7 @@
 #include "remote/remote_config.h"
 #include "support/fixture_lot.h"
 #include "support/recording_seams.h"
+#include "support/watched_store.h"
 #include "tasks/task_manager.h"
 #include "ui/ui_manager.h"
 
@@ -491,6 +494,68 @@ TEST_F(GameplayManagerTest, SkipNextRunBuildsTheNextRunAFrameLaterWithStartCash)
     Frames(1);
     EXPECT_EQ(manager->GetRunId(), "r1");
     EXPECT_EQ(ParkEntries(manager->GetGamePref()), 1);
+}
+
+// A start rebuilds the stored workers station by station, and each new worker writes the
+// worker count of every station: a flush then held no workers for the stations not rebuilt
+// yet, and a kill in that window lost them for good.
+TEST_F(GameplayManagerTest, EveryFlushOfAStartHoldsEveryStoredWorker) {
+    test::WatchedStore watched;
+    foundation::MeroPrefAdapter::SetStore(&watched);
+    watched.SetString(GameplayManager::RUN_ID_KEY, "r1");
+    ASSERT_TRUE(Launch().Init());
+    GamePref pref = manager->GetGamePref();
+    for (auto& pair : pref.manufacturerCountPairs) {
+        pair.Value = 2;
+    }
+    ASSERT_GE(pref.manufacturerCountPairs.size(), 3u);
+    const std::string workers = platform::Json(pref.manufacturerCountPairs).dump();
+    watched.SetString(GameplayManager::RecordKey("r1"), platform::Json(pref).dump());
+    watched.Save();
+
+    std::vector<std::string> flushed;
+    watched.onSave = [&flushed](const platform::IPreferenceStore& store) {
+        const auto record =
+            platform::Json::parse(store.GetString(GameplayManager::RecordKey("r1"), "{}"));
+        flushed.push_back(record.value("manufacturerCountPairs", platform::Json()).dump());
+    };
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_EQ(platform::Json(manager->GetGamePref().manufacturerCountPairs).dump(), workers);
+    for (size_t i = 0; i < flushed.size(); ++i) {
+        EXPECT_EQ(flushed[i], workers) << "flush " << i + 1 << " of " << flushed.size();
+    }
+    EndSession();
+    foundation::MeroPrefAdapter::SetStore(&store);
+}
+
+// Once a switch is under way the next run may still fail to build (here its lot template makes
+// no run). The player then stays on the run that was left, built again, with its run id and
+// level index; nothing of the failed switch reaches the store, and the cause is logged.
+TEST_F(GameplayManagerTest, ANextRunThatCannotBeBuiltKeepsTheRunThatWasLeft) {
+    ASSERT_TRUE(Launch().Init());
+    Frames(2);
+    wallet.cash = foundation::IdleNumber(500.0);
+    scene->Templates().Register(RunBaseSo::Instance()->GetRun("r1")->levelTemplate,
+                                [](platform::GameObject&, const platform::Json&) {});
+    LogCapture log(LogLevel::Error);
+    manager->SkipNextRun();
+    // The hand-over advances the level index in between, as the charging screen does.
+    foundation::MeroPrefAdapter::SetInt(MeroGameManager::LevelSaveString, 1);
+    foundation::MeroPrefAdapter::Save();
+    Frames(1);
+
+    EXPECT_TRUE(log.Contains("The next run 'r1' could not be built")) << log.lines.size();
+    EXPECT_FALSE(manager->IsSwitching());
+    EXPECT_EQ(manager->GetRunId(), "r0");
+    EXPECT_EQ(MeroGameManager::GetLevelIndex(), 0);
+    ASSERT_NE(manager->CurrentRunInstance(), nullptr);
+    EXPECT_EQ(wallet.cash, foundation::IdleNumber(500.0));  // no start cash for a run not begun
+    const platform::MemoryPreferenceStore saved = store.LastSaved();
+    EXPECT_EQ(saved.GetString(GameplayManager::RUN_ID_KEY, "r0"), "r0");
+    EXPECT_EQ(saved.GetInt(MeroGameManager::LevelSaveString, 0), 0);
+    // The next start plays the same run.
+    ASSERT_TRUE(Launch().Init());
+    EXPECT_EQ(manager->GetRunId(), "r0");
 }
 
 }  // namespace

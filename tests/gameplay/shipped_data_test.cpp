@@ -200,6 +200,54 @@ TEST_F(ShippedDataTest, LocalTaskTableGivesEveryRunTasksOfEveryKind) {
     }
 }
 
+// Every slot a station is ever granted (its unlock, the IncreaseHandler bonuses of its levels
+// and the IncreaseHandler tasks of the run) must be a pre-placed slot of its lot that is not on
+// yet: a grant beyond them gives nothing.
+TEST_F(ShippedDataTest, EveryLotHasASlotForEverySlotGrant) {
+    const std::string table =
+        remote::BaseRemoteConfig::Get().GetLocalString(remote::RemoteKey::task_csv);
+    const tasks::TaskCsvReader::Table parsed = tasks::TaskCsvReader::Parse(table, "task_csv");
+    for (const OuterRunData& outer : Tree().outerRunList) {
+        for (const RunData& run : outer.runDataList) {
+            std::string error;
+            const auto lot =
+                parking::LoadLotLayout(foundation::DataAssetResources(), run.runId, error);
+            ASSERT_TRUE(lot.has_value()) << error;
+            const auto tasksOfRun = tasks::TaskCsvReader::ForRun(parsed.tasks, run.runId);
+            for (const UpgradableData& station :
+                 tasks::UpgradeCsvReader::Read(run.runId, outer.outerRunId)) {
+                const std::string where =
+                    run.runId + " " + std::string(EnumName(station.requestType));
+                int grants = 1;  // the unlock
+                for (const UpgradeLevelData& level : station.upgradeLevelDataList) {
+                    for (const EventUpgradeData& bonus :
+                         level.eventUpgradeDataList.value_or(std::vector<EventUpgradeData>{})) {
+                        if (bonus.upgradeType == UpgradeType::IncreaseHandler) {
+                            grants += static_cast<int>(bonus.amount);
+                        }
+                    }
+                }
+                for (const tasks::TaskData& task : tasksOfRun) {
+                    if (task.UpgradeType == UpgradeType::IncreaseHandler &&
+                        task.RequestType == station.requestType) {
+                        grants += static_cast<int>(task.PrizeAmount);
+                    }
+                }
+                const parking::LotStation* placed = lot->FindStation(station.requestType);
+                ASSERT_NE(placed, nullptr) << where;
+                EXPECT_GE(static_cast<int>(placed->slots.size()), grants)
+                    << where << ": " << grants << " slot grants";
+            }
+            for (const tasks::TaskData& task : tasksOfRun) {
+                if (task.UpgradeType == UpgradeType::IncreaseHandler) {
+                    EXPECT_NE(task.RequestType, RequestType::All)
+                        << task.TaskId << ": a slot task names its station";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ShippedDataTest, EveryRemoteKeyTheGameReadsHasAParsableLocalDefault) {
     const remote::BaseRemoteConfig& defaults = remote::BaseRemoteConfig::Get();
     ASSERT_FALSE(defaults.RemoteConfigList.empty());

@@ -6,6 +6,7 @@
 #include "clientsystem/handler_factory.h"
 #include "parking/client_with_car_generator.h"
 #include "parking/handler_generator.h"
+#include "parking/handler_state.h"
 #include "parking/middleman_generator.h"
 #include "parking/request_receiver.h"
 #include "platform/log.h"
@@ -18,24 +19,38 @@ FixtureStation Washing(int slots, int stored) {
     return FixtureStation{RequestType::Washing, slots, stored, 0};
 }
 
-TEST(HandlerGeneratorTest, SwitchOnWrapsAroundAndAnnouncesTheFirstSlotAgain) {
-    FixtureLotPlan plan{{Washing(3, 0)}};
-    plan.capacity = 0;
-    plan.receivers = 0;
-    FixtureLot lot(plan);
-    auto* slots = dynamic_cast<parking::HandlerGenerator*>(lot.run->HandlerGenerator());
+/* A lot of one station with three pre-placed slots, none on, and the slots it announces. */
+class SlotSwitchOnTest : public ::testing::Test {
+protected:
+    SlotSwitchOnTest() : lot(Plan()) {
+        slots = dynamic_cast<parking::HandlerGenerator*>(lot.run->HandlerGenerator());
+        slots->OnGenerated().Add(&owner,
+                                 [this](clientsystem::IGenerator<clientsystem::Handler>* sender,
+                                        clientsystem::Handler* slot) {
+                                     EXPECT_EQ(sender, slots);
+                                     announced.push_back(slot);
+                                 });
+    }
+    static FixtureLotPlan Plan() {
+        FixtureLotPlan plan{{Washing(3, 0)}};
+        plan.capacity = 0;
+        plan.receivers = 0;
+        return plan;
+    }
+    clientsystem::Handler* Slot(int i) const { return lot.Slot(RequestType::Washing, i); }
+
+    FixtureLot lot;
+    parking::HandlerGenerator* slots = nullptr;
+    platform::Object owner;
+    std::vector<clientsystem::Handler*> announced;
+};
+
+TEST_F(SlotSwitchOnTest, StoredCountsWrapAroundAndAnnounceTheFirstSlotAgain) {
     ASSERT_NE(slots, nullptr);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(lot.Slot(RequestType::Washing, i)->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(Slot(i)->GetGameObject().IsActiveSelf());
     }
-    std::vector<clientsystem::Handler*> announced;
-    platform::Object owner;
-    slots->OnGenerated().Add(&owner, [&](clientsystem::IGenerator<clientsystem::Handler>* sender,
-                                         clientsystem::Handler* slot) {
-        EXPECT_EQ(sender, slots);
-        announced.push_back(slot);
-    });
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         clientsystem::Handler* next = slots->GetNextHandler(RequestType::Washing);
         slots->Generate(RequestType::Washing, false);
         ASSERT_EQ(announced.size(), static_cast<size_t>(i + 1));
@@ -43,13 +58,36 @@ TEST(HandlerGeneratorTest, SwitchOnWrapsAroundAndAnnouncesTheFirstSlotAgain) {
         EXPECT_TRUE(next->GetGameObject().IsActiveSelf());
         EXPECT_FALSE(next->IsBusy());  // not new: usable at once
     }
-    clientsystem::Handler* first = lot.Slot(RequestType::Washing, 0);
-    EXPECT_EQ(announced,
-              (std::vector<clientsystem::Handler*>{first, lot.Slot(RequestType::Washing, 1),
-                                                   lot.Slot(RequestType::Washing, 2), first}));
+    EXPECT_EQ(slots->GetNextHandler(RequestType::Washing), nullptr);  // every slot is on
+    slots->Generate(RequestType::Washing, false);
+    EXPECT_EQ(announced, (std::vector<clientsystem::Handler*>{Slot(0), Slot(1), Slot(2), Slot(0)}));
     EXPECT_EQ(slots->GetCounter(RequestType::Washing), 4);
     // The station lists the first slot twice.
     EXPECT_EQ(lot.Station(RequestType::Washing)->GetCount(), 4);
+}
+
+// A grant beyond the pre-placed slots used to take the first slot again and put it back in its
+// gift box while a vehicle stood in it; a second request was then served at the same slot.
+TEST_F(SlotSwitchOnTest, ANewSlotIsNeverTakenFromASlotThatIsOn) {
+    for (int i = 0; i < 3; ++i) {
+        slots->Generate(RequestType::Washing, true);
+        EXPECT_TRUE(announced.back()->IsBusy());  // new: in its gift box until opened
+        announced.back()->SetActiveState();
+    }
+    Slot(0)->SetIsBusy(true);  // a vehicle is being served there
+    platform::LogCapture log(platform::LogLevel::Warning);
+    slots->Generate(RequestType::Washing, true);
+    EXPECT_TRUE(log.Contains("Every slot of the station Washing is already on"));
+    EXPECT_EQ(announced.size(), 3u);
+    EXPECT_EQ(lot.Station(RequestType::Washing)->GetCount(), 3);
+    const clientsystem::IState* state = Slot(0)->GetStateMachine().CurrentState();
+    EXPECT_EQ(state, Slot(0)->GetHandlerActiveState());  // not boxed again
+    EXPECT_TRUE(Slot(0)->IsBusy());
+    Slot(0)->SetIsBusy(false);
+    EXPECT_FALSE(Slot(0)->IsBusy());  // and free when its vehicle leaves
+    // Unlocking a kind whose slots are all on changes nothing either.
+    EXPECT_TRUE(lot.Station(RequestType::Washing)->Unlock());
+    EXPECT_EQ(announced.size(), 3u);
 }
 
 TEST(HandlerGeneratorTest, KindQueriesAndMissingKinds) {

@@ -617,6 +617,52 @@ TEST_F(SqlitePreferenceStoreTest, UnusableFileIsMovedAsideAndTheGameRunsFromMemo
     }
 }
 
+// Files that open and read well but refuse every write. Such a file used to be reported as
+// open; every save then failed and the game's progress never reached it.
+const UnusableFileCase kUnwritableFiles[] = {
+    {"header_marks_it_read_only_to_this_sqlite",
+     [](const std::string& path) {
+         CreateFilledStore(path);
+         std::string bytes = ReadFile(path);
+         bytes[18] = 3;  // a file format write version newer than this SQLite writes
+         WriteFile(path, bytes);
+         return bytes;
+     }},
+    {"prefs_table_with_a_constrained_column_of_its_own",
+     [](const std::string& path) {
+         {
+             RawConnection db(path, true);
+             db.Exec(
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+                 "value, owner TEXT NOT NULL) WITHOUT ROWID");
+             db.Exec("INSERT INTO prefs VALUES('level', 'int', 4, 'someone')");
+         }
+         return ReadFile(path);
+     }},
+};
+
+TEST_F(SqlitePreferenceStoreTest, AFileThatRefusesWritesIsRefusedAtOpenAndKeptAsFound) {
+    for (const auto& c : kUnwritableFiles) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir{"prefs"};
+        const std::string file = caseDir.File("prefs.sqlite");
+        ASSERT_FALSE(c.make(file).empty());
+        const std::string rows = RawConnection(file).Query("SELECT count(*) FROM prefs");
+        {
+            LogCapture log;
+            SqlitePreferenceStore store(file);
+            EXPECT_FALSE(store.IsOpen());
+            EXPECT_NE(store.LastError().find("cannot be written"), std::string::npos)
+                << store.LastError();
+            EXPECT_TRUE(log.Contains(file, LogLevel::Error));
+            EXPECT_TRUE(store.MovedAsidePath().empty()) << "not damaged: it stays where it is";
+            store.SetInt("level", 5);
+            EXPECT_FALSE(store.Save());
+        }
+        EXPECT_EQ(RawConnection(file).Query("SELECT count(*) FROM prefs"), rows);
+    }
+}
+
 TEST_F(SqlitePreferenceStoreTest, DamagedFileMovesAsideWithItsUncheckpointedLog) {
     CreateFilledStore(path);
     {
