@@ -240,10 +240,20 @@ bool WebGame::Start(const PageSettings& settings, std::string& error) {
     _sceneMs = emscripten_get_now() - _startMs;
     if (settings.fullLot) {
         // The page that measures a full lot's frame: played there before the first frame.
+        // The adverts the autoplayer asks for on the way end at once, as in a headless game;
+        // then they wait for the player again.
+        auto* ads =
+            dynamic_cast<platform::TestAdNetwork*>(_scene->GetService<platform::IAdNetwork>());
+        if (ads != nullptr) {
+            ads->SetResultDelayFrames(0);
+        }
         _scene->RunFrame(kFillFrame);
         std::string fillError;
         if (!game::FillLot(*_scene, kFillFrame, fillError)) {
             ShowNotice("The lot could not be filled: " + fillError);
+        }
+        if (ads != nullptr) {
+            ads->SetResultDelayFrames(_settings.ads.resultDelayFrames);
         }
     }
     RegisterPageEvents();
