@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -16,11 +17,6 @@ namespace carlot::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Another program holding the write lock (a second copy of the game) makes a save wait this long
-// before it fails and stays pending; long enough to ride out a checkpoint, short enough for a
-// frame.
-constexpr int kBusyTimeoutMs = 200;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
@@ -72,8 +68,9 @@ std::optional<PreferenceValue> RowValue(sqlite3_stmt* statement) {
 
 }  // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Durability durability)
-    : _path(std::move(path)), _durability(durability) {
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Durability durability,
+                                             int lockWaitMs)
+    : _path(std::move(path)), _durability(durability), _lockWaitMs(std::max(lockWaitMs, 0)) {
     OpenResult result = Open();
     if (result != OpenResult::Opened) {
         FallBackToMemory(result);
@@ -175,7 +172,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open() {
         _lastError = "the file is read-only";
         return OpenResult::Failed;
     }
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(_db, _lockWaitMs);
     // Runs one statement and keeps the first column of its first row in `first`.
     auto run = [this](const char* sql, std::string* first) {
         sqlite3_stmt* statement = nullptr;

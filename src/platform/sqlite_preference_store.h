@@ -36,9 +36,15 @@ public:
         PowerLoss,
     };
 
-    /* Opens (or creates) the store at `path`; the folder must exist. */
+    /* How long a save waits for another program's write lock before it fails and its changes
+       stay pending: long enough to ride out a checkpoint, short enough for a frame. */
+    static constexpr int kLockWaitMs = 200;
+
+    /* Opens (or creates) the store at `path`; the folder must exist. A save blocked by another
+       writer waits up to `lockWaitMs` (0: it fails at once). */
     explicit SqlitePreferenceStore(std::string path,
-                                   Durability durability = Durability::ProcessKill);
+                                   Durability durability = Durability::ProcessKill,
+                                   int lockWaitMs = kLockWaitMs);
     /* Closes the file. Writes not yet saved are dropped, as a kill of the program would. */
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -85,6 +91,7 @@ private:
 
     std::string _path;
     Durability _durability;
+    int _lockWaitMs;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;

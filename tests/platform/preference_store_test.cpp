@@ -753,7 +753,9 @@ TEST_F(SqlitePreferenceStoreTest, EmptyFileIsAFreshStore) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, SaveBlockedByAnotherWriterStaysPendingUntilItSucceeds) {
-    SqlitePreferenceStore store(path);
+    // No lock wait: a blocked save fails at its first try rather than after sleeping, so nothing
+    // here depends on the clock.
+    SqlitePreferenceStore store(path, SqlitePreferenceStore::Durability::ProcessKill, 0);
     ASSERT_TRUE(store.IsOpen()) << store.LastError();
     store.SetInt("level", 1);
     ASSERT_TRUE(store.Save());
@@ -766,7 +768,7 @@ TEST_F(SqlitePreferenceStoreTest, SaveBlockedByAnotherWriterStaysPendingUntilItS
         LogCapture log;
         EXPECT_FALSE(store.Save());
         EXPECT_FALSE(store.Save());
-        EXPECT_FALSE(store.LastError().empty());
+        EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
         EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one line per failing spell";
     }
     EXPECT_EQ(store.GetInt("level"), 2);
