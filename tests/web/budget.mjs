@@ -11,7 +11,8 @@ import { brotli } from "../../tools/web_server.mjs";
 import { openGame, phonePage, siteDir, startHarness, stats, waitForFrames } from "./page_helpers.mjs";
 
 const LOADS = 5;
-const FULL_LOT_FRAMES = 600;
+// Frames are long on a software GPU: two minutes of them at most.
+const FULL_LOT_FRAMES = 120;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -48,7 +49,7 @@ async function fullLotLogic(harness) {
   const { page, context } = await phonePage(harness);
   await page.goto(`${harness.url}?fill=1`);
   await waitForFrames(page, 1, 600000);
-  await waitForFrames(page, FULL_LOT_FRAMES, 120000);
+  await waitForFrames(page, FULL_LOT_FRAMES, 300000);
   const figures = await stats(page);
   await context.close();
   return figures;
