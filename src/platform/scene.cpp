@@ -62,6 +62,22 @@ GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _name(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::DrawnLocalPose(float alpha, glm::vec3& position, glm::quat& rotation) const {
+    position = _localPosition;
+    rotation = _localRotation;
+    // A step moves nothing of the lot further than this: a longer way is a jump, drawn at once.
+    constexpr float kLongestStep = 1.0f;
+    const StepPose* pose = _stepPose.get();
+    if (pose == nullptr || !_scene->IsPresentationAttached() || pose->parent != _parent ||
+        pose->afterPosition != _localPosition || pose->afterRotation != _localRotation ||
+        glm::distance(pose->beforePosition, pose->afterPosition) > kLongestStep) {
+        return;
+    }
+    const float t = std::clamp(alpha, 0.0f, 1.0f);
+    position = glm::mix(pose->beforePosition, pose->afterPosition, t);
+    rotation = glm::slerp(pose->beforeRotation, pose->afterRotation, t);
+}
+
 bool GameObject::IsActiveInHierarchy() const {
     for (const GameObject* o = this; o != nullptr; o = o->_parent) {
         if (!o->_activeSelf) {
@@ -522,8 +538,14 @@ void Scene::RunFrame(float deltaTime) {
     _time.inFixedStep = true;
     _time.deltaTime = _settings.fixedStep;
     for (int s = 0; s < steps; ++s) {
+        if (_presentationAttached) {
+            RecordStepPoses(true);
+        }
         _time.fixedTime += static_cast<double>(_settings.fixedStep);
         ForEachLive(_fixedUpdateList, &Component::FixedUpdate, Component::kSkipFixedUpdate);
+    }
+    if (_presentationAttached && steps > 0) {
+        RecordStepPoses(false);
     }
     _time.inFixedStep = false;
 
@@ -540,6 +562,36 @@ void Scene::RunFrame(float deltaTime) {
         _reloadRequested = false;
         DestroyEverything();
         Load();
+    }
+}
+
+void Scene::RecordStepPoses(bool before) {
+    for (Component* c : _fixedUpdateList) {
+        if (!c->_live || c->_destroyPending || (c->_skipHooks & Component::kSkipFixedUpdate) != 0) {
+            continue;
+        }
+        GameObject& object = c->GetGameObject();
+        if (!object._stepPose) {
+            object._stepPose = std::make_unique<StepPose>();
+            object._stepPose->afterPosition = object._localPosition;
+            object._stepPose->afterRotation = object._localRotation;
+            object._stepPose->parent = object._parent;
+        }
+        StepPose& pose = *object._stepPose;
+        if (before) {
+            pose.beforePosition = object._localPosition;
+            pose.beforeRotation = object._localRotation;
+            pose.parent = object._parent;
+        } else {
+            pose.afterPosition = object._localPosition;
+            pose.afterRotation = object._localRotation;
+            if (pose.parent != object._parent) {
+                // Moved to another parent during the step: nothing to draw between.
+                pose.beforePosition = pose.afterPosition;
+                pose.beforeRotation = pose.afterRotation;
+                pose.parent = object._parent;
+            }
+        }
     }
 }
 

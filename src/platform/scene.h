@@ -104,6 +104,17 @@ protected:
     ~PositionListener() = default;
 };
 
+/* Where an object that fixed steps move stood before and after the last step (local pose, under
+   the parent it had then). Kept only while the scene is drawn, so that a frame can place the
+   object between the two instead of where the last whole step left it. */
+struct StepPose {
+    glm::vec3 beforePosition{0.0f};
+    glm::quat beforeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 afterPosition{0.0f};
+    glm::quat afterRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    const GameObject* parent = nullptr;
+};
+
 /* A scene object: a transform (local position, rotation and scale under its parent), a name,
    an active flag and its components. */
 class GameObject : public Object {
@@ -162,6 +173,11 @@ public:
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;
     glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+    /* The local pose to draw `alpha` (0..1) of a step after the last fixed step: between the
+       poses before and after that step while only fixed steps moved the object (it is drawn
+       one step behind, on a smooth path); the pose as it stands when something else moved it
+       since, it jumped, or the scene is not drawn. */
+    void DrawnLocalPose(float alpha, glm::vec3& position, glm::quat& rotation) const;
     glm::vec3 Forward() const { return GetRotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return GetRotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
@@ -230,6 +246,7 @@ private:
     mutable glm::vec3 _worldScale{1.0f};
     PositionListener* _positionListener = nullptr;
     uint32_t _positionCookie = 0;
+    std::unique_ptr<StepPose> _stepPose;  // only for objects fixed steps move in a drawn scene
     std::vector<std::unique_ptr<Component>> _components;
 };
 
@@ -350,6 +367,9 @@ private:
        of a dying subtree it still goes, on its own. */
     void Reparented(GameObject& object);
     void FlushDestroyed();
+    /* Notes the local pose of every object with a fixed step hook, as it stands before a step
+       (`before`) or after the frame's last step. */
+    void RecordStepPoses(bool before);
     void DestroyEverything();
     void ForEachLive(std::vector<Component*>& list, void (Component::*hook)(), uint8_t skipFlag);
 

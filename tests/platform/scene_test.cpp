@@ -406,5 +406,96 @@ TEST(FixedStepTest, SceneRunsFixedUpdatesFromGameTime) {
     EXPECT_EQ(r->updates, 61);
 }
 
+/* Drives its object along x by `stride` each fixed step, turning it a little too. */
+class StepMover : public Component {
+public:
+    glm::vec3 stride{1.0f, 0.0f, 0.0f};
+
+protected:
+    void FixedUpdate() override {
+        GameObject& o = GetGameObject();
+        o.SetLocalPosition(o.GetLocalPosition() + stride);
+        o.SetLocalRotation(glm::angleAxis(0.01f, glm::vec3(0, 1, 0)) * o.GetLocalRotation());
+    }
+};
+
+float DrawnX(const Scene& scene, const GameObject& object) {
+    glm::vec3 position;
+    glm::quat rotation;
+    object.DrawnLocalPose(scene.FixedStepAlpha(), position, rotation);
+    return position.x;
+}
+
+TEST(FixedStepTest, ADrawnSceneShowsStepMovedObjectsOnASmoothPath) {
+    // 60 frames a second over 50 steps a second: the steps come 0, 1, 1, 1, 1, 1... a frame,
+    // but what is drawn must advance the same 5/6 m every frame.
+    Scene scene;
+    scene.SetPresentationAttached(true);
+    GameObject* car = scene.CreateObject("car");
+    car->AddComponent<StepMover>();
+    for (int frame = 0; frame < 3; ++frame) {  // until the first steps have been drawn
+        scene.RunFrame(1.0f / 60.0f);
+    }
+    float last = DrawnX(scene, *car);
+    std::vector<float> stepsSeen;
+    float previousLive = car->GetLocalPosition().x;
+    for (int frame = 0; frame < 30; ++frame) {
+        scene.RunFrame(1.0f / 60.0f);
+        const float drawn = DrawnX(scene, *car);
+        EXPECT_NEAR(drawn - last, 50.0f / 60.0f, 1e-3f) << "frame " << frame;
+        // One step behind at most, never ahead of the game.
+        EXPECT_LE(drawn, car->GetLocalPosition().x + 1e-4f);
+        EXPECT_GE(drawn, car->GetLocalPosition().x - 1.0f - 1e-4f);
+        stepsSeen.push_back(car->GetLocalPosition().x - previousLive);
+        previousLive = car->GetLocalPosition().x;
+        last = drawn;
+    }
+    // The fixture really judders without the in-between poses.
+    EXPECT_NE(std::count(stepsSeen.begin(), stepsSeen.end(), 0.0f), 0);
+}
+
+TEST(FixedStepTest, ObjectsMovedOutsideTheStepsJumpingOrNotDrawnStandWhereTheyAre) {
+    struct Case {
+        const char* name;
+        bool drawn;
+        std::function<void(StepMover&)> beforeLastFrame;
+        std::function<void(GameObject&, GameObject&)> afterLastFrame;  // (object, other parent)
+    };
+    const auto nothing = [](GameObject&, GameObject&) {};
+    const Case cases[] = {
+        {"not drawn", false, [](StepMover&) {}, nothing},
+        {"moved by a frame's update", true, [](StepMover&) {},
+         [](GameObject& o, GameObject&) {
+             o.SetLocalPosition(o.GetLocalPosition() + glm::vec3(0, 0, 0.1f));
+         }},
+        {"turned by a frame's update", true, [](StepMover&) {},
+         [](GameObject& o, GameObject&) {
+             o.SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(1, 0, 0)));
+         }},
+        {"moved to another parent", true, [](StepMover&) {},
+         [](GameObject& o, GameObject& other) { o.SetParent(&other, false); }},
+        {"jumped within a step", true, [](StepMover& m) { m.stride = glm::vec3(50, 0, 0); },
+         nothing},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.SetPresentationAttached(c.drawn);
+        GameObject* other = scene.CreateObject("other");
+        other->SetPosition({3, 0, 0});
+        GameObject* car = scene.CreateObject("car");
+        auto* mover = car->AddComponent<StepMover>();
+        scene.RunFrame(1.0f / 60.0f);
+        scene.RunFrame(1.0f / 60.0f);
+        c.beforeLastFrame(*mover);
+        scene.RunFrame(1.0f / 60.0f);
+        c.afterLastFrame(*car, *other);
+        glm::vec3 position;
+        glm::quat rotation;
+        car->DrawnLocalPose(0.3f, position, rotation);
+        EXPECT_EQ(position, car->GetLocalPosition()) << c.name;
+        EXPECT_EQ(rotation, car->GetLocalRotation()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace carlot::platform

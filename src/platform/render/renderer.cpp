@@ -30,9 +30,12 @@ uint8_t PackUnit(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-glm::mat4 LocalMatrix(const GameObject& object) {
-    return glm::translate(glm::mat4(1.0f), object.GetLocalPosition()) *
-           glm::mat4_cast(object.GetLocalRotation()) *
+/* The object's local transform as drawn `alpha` of a step after the last fixed step. */
+glm::mat4 LocalMatrix(const GameObject& object, float alpha) {
+    glm::vec3 position;
+    glm::quat rotation;
+    object.DrawnLocalPose(alpha, position, rotation);
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
            glm::scale(glm::mat4(1.0f), object.GetLocalScale());
 }
 
@@ -305,7 +308,7 @@ void Renderer::Collect(GameObject& object, const glm::mat4& parent, Scene& scene
     if (!object.IsActiveSelf() || object.IsDestroyed()) {
         return;
     }
-    glm::mat4 world = parent * LocalMatrix(object);
+    glm::mat4 world = parent * LocalMatrix(object, _stepAlpha);
     for (const auto& owned : object.Components()) {
         if (typeid(*owned) == typeid(DrawPose) && owned->IsEnabled()) {
             world = world * static_cast<const DrawPose*>(owned.get())->Matrix();
@@ -644,6 +647,7 @@ void Renderer::FitShadow(const Camera* camera) {
 
 void Renderer::RenderFrame(Scene& scene, float deltaTime) {
     _frameDelta = std::max(0.0f, deltaTime);
+    _stepAlpha = scene.FixedStepAlpha();
     _camera = nullptr;
     _frame.Clear();
     _items.clear();

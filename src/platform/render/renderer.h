@@ -198,6 +198,9 @@ private:
     std::vector<Particle> _particles;
     Random _cosmetic{0x5eedu};
     float _frameDelta = 0.0f;
+    /* How far the scene is into its next fixed step: objects that fixed steps move are drawn
+       that far between their last two step poses. */
+    float _stepAlpha = 0.0f;
     const Camera* _camera = nullptr;
     const Camera* _lastCamera = nullptr;
     glm::vec3 _lightDirection{-0.4f, -0.85f, 0.35f};
