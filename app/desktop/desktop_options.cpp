@@ -26,7 +26,7 @@ std::string DesktopUsage() {
     return "usage: carlot [--prefs FILE] [--data DIR] [--seed N] [--size WxH]\n"
            "              [--screenshot FILE.png --frames N] [--bench-frames N]\n"
            "              [--skip SECONDS] [--full-lot] [--autoplay] [--click X,Y]...\n"
-           "              [--drag X1,Y1,X2,Y2]\n"
+           "              [--touch X,Y]... [--drag X1,Y1,X2,Y2]\n"
            "Plays Car Lot in a window (portrait, 540 x 960 unless --size says otherwise).\n"
            "  --prefs FILE        the save (SQLite); default: carlot/prefs.sqlite in the user's\n"
            "                      data folder\n"
@@ -39,7 +39,9 @@ std::string DesktopUsage() {
            "  --skip SECONDS      play that long without drawing first\n"
            "  --full-lot          unlock every station of the run and fill the lot first\n"
            "  --autoplay          the simulator's greedy player plays along\n"
-           "  --click X,Y         tap at window pixel X,Y (from the top left), one tap a frame\n"
+           "  --click X,Y         click at window pixel X,Y (from the top left), one tap every\n"
+           "                      other frame\n"
+           "  --touch X,Y         the same with a finger (touch events)\n"
            "  --drag X1,Y1,X2,Y2  drag from one window pixel to another over ten frames\n";
 }
 
@@ -115,7 +117,7 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
                 error = error.empty() ? "--skip needs seconds from 0 to 86400" : error;
                 return false;
             }
-        } else if (arg == "--size" || arg == "--click") {
+        } else if (arg == "--size" || arg == "--click" || arg == "--touch") {
             const std::string* v = value(i, arg);
             if (v == nullptr) {
                 return false;
@@ -128,14 +130,14 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
                 !ParseWhole(v->substr(at + 1), b) || a < 0 || b < 0 ||
                 (arg == "--size" && (a < 120 || b < 120 || a > 8192 || b > 8192))) {
                 error = arg == "--size" ? "--size needs WxH, each side from 120 to 8192 pixels"
-                                        : "--click needs X,Y in window pixels";
+                                        : arg + " needs X,Y in window pixels";
                 return false;
             }
             if (arg == "--size") {
                 out.width = a;
                 out.height = b;
             } else {
-                out.clicks.emplace_back(a, b);
+                out.taps.push_back({a, b, arg == "--touch"});
             }
         } else {
             error = "unknown option " + arg + " (see --help)";

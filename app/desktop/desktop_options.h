@@ -23,9 +23,14 @@ struct DesktopOptions {
     /* Fill the lot first: every station of the run unlocked by the greedy player, then room
        for 30 clients and a minute of play. */
     bool fullLot = false;
-    /* Taps to make, one a frame from the first drawn frame on: "x,y" in window pixels from
-       the top left. */
-    std::vector<std::pair<int, int>> clicks;
+    /* Taps to make, one every other frame from the first drawn frame on, in window pixels from
+       the top left: mouse clicks (--click) or touches of a finger (--touch). */
+    struct Tap {
+        int x = 0;
+        int y = 0;
+        bool finger = false;
+    };
+    std::vector<Tap> taps;
     /* A drag from the first drawn frame on: press at (x1, y1), move to (x2, y2) over ten frames,
        release (window pixels from the top left). */
     bool drag = false;

@@ -70,12 +70,28 @@ struct Window {
         SDL_GetWindowSize(window, &w, &h);
         return {w, h};
     }
+    /* A finger's place (0..1 across the window from the top left) in drawable pixels from the
+       bottom left. */
+    glm::vec2 FingerToScreen(float x, float y) const {
+        const glm::vec2 size(Drawable());
+        return {x * size.x, (1.0f - y) * size.y};
+    }
     /* A window point (from the top left) in drawable pixels from the bottom left. */
     glm::vec2 ToScreen(int x, int y) const {
         const glm::vec2 scale = glm::vec2(Drawable()) / glm::max(glm::vec2(Points()), glm::vec2(1));
         return {static_cast<float>(x) * scale.x, static_cast<float>(Points().y - y) * scale.y};
     }
 };
+
+platform::ui::PointerInput::Phase FingerPhase(Uint32 type) {
+    using Phase = platform::ui::PointerInput::Phase;
+    return type == SDL_FINGERDOWN ? Phase::Down : type == SDL_FINGERUP ? Phase::Up : Phase::Move;
+}
+
+/* The interface's pointer id of a finger: the mouse is 0, fingers count from 1. */
+int FingerId(SDL_FingerID finger) {
+    return 1 + static_cast<int>(static_cast<uint64_t>(finger) % 0x7ffffffe);
+}
 
 bool OpenWindow(const DesktopOptions& options, bool hidden, Window& out, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -102,6 +118,30 @@ bool OpenWindow(const DesktopOptions& options, bool hidden, Window& out, std::st
     }
     SDL_GL_MakeCurrent(out.window, out.context);
     return true;
+}
+
+/* Queues a press and its release at a window point, as the mouse or a finger makes them. */
+void PushTap(const Window& window, const DesktopOptions::Tap& tap) {
+    const glm::vec2 points(window.Points());
+    for (const bool down : {true, false}) {
+        SDL_Event e{};
+        if (tap.finger) {
+            e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = static_cast<float>(tap.x) / std::max(points.x, 1.0f);
+            e.tfinger.y = static_cast<float>(tap.y) / std::max(points.y, 1.0f);
+            e.tfinger.pressure = down ? 1.0f : 0.0f;
+        } else {
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = tap.x;
+            e.button.y = tap.y;
+            e.button.windowID = SDL_GetWindowID(window.window);
+        }
+        SDL_PushEvent(&e);
+    }
 }
 
 gameplay::Run* CurrentRun() {
@@ -214,7 +254,7 @@ int Run(const DesktopOptions& options) {
     }
 
     auto interface = [&]() { return scene.GetService<platform::ui::UiSystem>(); };
-    size_t nextClick = 0;
+    size_t nextTap = 0;
     bool mouseHeld = false;
     bool quit = false;
     bool focused = true;
@@ -250,19 +290,34 @@ int Run(const DesktopOptions& options) {
                         scene.SendApplicationFocus(false);  // play time is stored now
                     }
                     break;
+                // Fingers on a touch screen: SDL also makes mouse events of them (marked as
+                // the touch's), which are skipped below so that a touch counts once.
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    if (ui != nullptr) {
+                        ui->Input().Inject(FingerPhase(event.type),
+                                           window.FingerToScreen(event.tfinger.x, event.tfinger.y),
+                                           FingerId(event.tfinger.fingerId));
+                    }
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.which == SDL_TOUCH_MOUSEID) {
+                        break;
+                    }
                     if (event.button.button == SDL_BUTTON_LEFT && ui != nullptr) {
                         mouseHeld = true;
                         ui->Input().InjectDown(window.ToScreen(event.button.x, event.button.y));
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (mouseHeld && ui != nullptr) {
+                    if (mouseHeld && ui != nullptr && event.motion.which != SDL_TOUCH_MOUSEID) {
                         ui->Input().InjectMove(window.ToScreen(event.motion.x, event.motion.y));
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (event.button.button == SDL_BUTTON_LEFT && ui != nullptr) {
+                    if (event.button.button == SDL_BUTTON_LEFT && ui != nullptr &&
+                        event.button.which != SDL_TOUCH_MOUSEID) {
                         mouseHeld = false;
                         ui->Input().InjectUp(window.ToScreen(event.button.x, event.button.y));
                     }
@@ -293,19 +348,10 @@ int Run(const DesktopOptions& options) {
             }
             SDL_PushEvent(&e);
         }
-        // Scripted taps go through SDL like the mouse: a press now, its release next frame.
-        if (nextClick < options.clicks.size() && (frame % 2) == 0) {
-            const auto [x, y] = options.clicks[nextClick++];
-            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-                SDL_Event click{};
-                click.type = type;
-                click.button.button = SDL_BUTTON_LEFT;
-                click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                click.button.x = x;
-                click.button.y = y;
-                click.button.windowID = SDL_GetWindowID(window.window);
-                SDL_PushEvent(&click);
-            }
+        // Scripted taps go through SDL like the mouse or a finger: a press now, its release
+        // next frame.
+        if (nextTap < options.taps.size() && (frame % 2) == 0) {
+            PushTap(window, options.taps[nextTap++]);
         }
         const Clock::time_point now = Clock::now();
         const float dt =

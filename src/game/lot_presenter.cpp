@@ -24,23 +24,16 @@ namespace carlot::game {
 
 namespace {
 
-/* The stations whose plots look locked, and (after a marker) those not shown yet: a first run
-   shows its stations only once the first car is in line. */
-std::vector<RequestType> StationLooks(gameplay::Run& run) {
-    std::vector<RequestType> looks;
+/* The stations whose plots look locked. Every plot is drawn from the first frame on, also the
+   stations a first run keeps back until the first car is in line: the lot never looks empty. */
+std::vector<RequestType> LockedStations(gameplay::Run& run) {
+    std::vector<RequestType> locked;
     for (clientsystem::HandlerFactory* factory : run.GetAllHandlerFactories()) {
         if (factory->IsLocked()) {
-            looks.push_back(factory->GetCorrespondedRequest());
+            locked.push_back(factory->GetCorrespondedRequest());
         }
     }
-    looks.push_back(RequestType::None);
-    for (clientsystem::handlerParent* area :
-         run.GetGameObject().GetComponentsInChildren<clientsystem::handlerParent>(true)) {
-        if (!area->GetGameObject().IsActiveInHierarchy()) {
-            looks.push_back(area->m_requestType);
-        }
-    }
-    return looks;
+    return locked;
 }
 
 }  // namespace
@@ -71,7 +64,7 @@ void LotPresenter::LateUpdate() {
     if (_run.Get() == run && GetScene().GetTime().frameCount % 6 != 0) {
         return;
     }
-    std::vector<RequestType> locked = StationLooks(*run);
+    std::vector<RequestType> locked = LockedStations(*run);
     if (_run.Get() != run || locked != _locked) {
         BuildScenery(*run, *renderer, locked);
         _run = run;
@@ -103,16 +96,7 @@ void LotPresenter::BuildScenery(gameplay::Run& run, platform::Renderer& renderer
     }
     LotSceneryMeshes scenery =
         BuildLotScenery(*layout, roads, renderer.Models(), ScenerySeed(gameplay->GetRunId()));
-    // Locked plots, then the hidden ones, which get no pad at all.
-    const auto marker = std::find(locked.begin(), locked.end(), RequestType::None);
-    const std::vector<RequestType> lockedOnly(locked.begin(), marker);
-    const std::vector<RequestType> hidden(marker == locked.end() ? marker : marker + 1,
-                                          locked.end());
-    parking::LotLayout shown = *layout;
-    std::erase_if(shown.stations, [&](const parking::LotStation& station) {
-        return std::find(hidden.begin(), hidden.end(), station.requestType) != hidden.end();
-    });
-    PaintStationPads(scenery.ground, shown, lockedOnly, renderer.Models());
+    PaintStationPads(scenery.ground, *layout, locked, renderer.Models());
     renderer.SetScenery(scenery.ground, scenery.casters);
     ++_builds;
 }

@@ -11,9 +11,11 @@
 
 #include "camera/camera_controller.h"
 #include "camera/camera_rig.h"
+#include "foundation/game_types.h"
 #include "game/lot_presenter.h"
 #include "game/vehicle_templates.h"
 #include "gameplay/run_asset_data.h"
+#include "parking/lot_layout.h"
 #include "parking/vehicle.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/render/gl/gl_backend.h"
@@ -169,6 +171,23 @@ TEST_F(DesktopTest, TheFirstMomentsShowTheLotTheGrassAndTheTopBar) {
         grass += Greenish(picture.Around(view.Screen({x, 0.0f, -4.5f}), 2)) ? 1 : 0;
     }
     EXPECT_GE(grass, 3);
+    // Every station's plot is there from the start, paler than the asphalt around it (the first
+    // run brings its stations in only once the first car is in line, but their plots show).
+    std::string error;
+    const auto layout = parking::LoadLotLayout(platform::Resources(), "r0", error);
+    ASSERT_TRUE(layout) << error;
+    // The road beside its centre line.
+    const glm::vec3 asphalt = picture.Around(view.Screen({1.2f, 0.03f, 19.0f}), 3);
+    EXPECT_TRUE(Greyish(asphalt)) << glm::to_string(asphalt);
+    int plots = 0;
+    for (const parking::LotStation& station : layout->stations) {
+        const glm::vec3 plot =
+            picture.Around(view.Screen(station.area.position + glm::vec3(0.0f, 0.0f, 1.0f)), 3);
+        EXPECT_GT(plot.y, asphalt.y + 0.15f)
+            << EnumName(station.requestType) << " " << glm::to_string(plot);
+        ++plots;
+    }
+    EXPECT_EQ(plots, 4);
     // Not a flat picture: many different colours.
     std::set<uint32_t> colours;
     for (int y = 0; y < picture.height; y += 7) {
@@ -193,26 +212,63 @@ TEST_F(DesktopTest, TheFirstMomentsShowTheLotTheGrassAndTheTopBar) {
     EXPECT_GT(white, 20);
 }
 
-TEST_F(DesktopTest, AClickOnTheTasksButtonOpensTheTaskList) {
+TEST_F(DesktopTest, AClickOrATouchOnTheTasksButtonOpensTheTaskList) {
     const platform::ui::Rect button =
         PlaceOf("ui/home.json", "HomeUiController/RightColumn/m_taskButton");
     ASSERT_GT(button.width, 0.0f);
     const int x = static_cast<int>(button.x + button.width / 2.0f);
     const int y = kHeight - 1 - static_cast<int>(button.y + button.height / 2.0f);
     Picture home;
-    Picture tapped;
     // A second of play first: the screens take presses once they have come in.
     ASSERT_TRUE(Shoot("--skip 1 --frames 60", "home.png", home));
-    ASSERT_TRUE(Shoot("--skip 1 --frames 60 --click " + std::to_string(x) + "," + std::to_string(y),
-                      "tapped.png", tapped));
-    // The list covers the middle of the screen, where the lot showed before.
-    int differing = 0;
-    for (int py = kHeight / 4; py < kHeight * 3 / 4; py += 4) {
-        for (int px = kWidth / 8; px < kWidth * 5 / 8; px += 4) {
-            differing += glm::length(home.At(px, py) - tapped.At(px, py)) > 0.2f ? 1 : 0;
+    // The mouse, and a finger through SDL's touch events.
+    for (const std::string input : {"--click", "--touch"}) {
+        Picture tapped;
+        ASSERT_TRUE(Shoot(
+            "--skip 1 --frames 60 " + input + " " + std::to_string(x) + "," + std::to_string(y),
+            "tapped" + input + ".png", tapped));
+        // The list covers the middle of the screen, where the lot showed before.
+        int differing = 0;
+        for (int py = kHeight / 4; py < kHeight * 3 / 4; py += 4) {
+            for (int px = kWidth / 8; px < kWidth * 5 / 8; px += 4) {
+                differing += glm::length(home.At(px, py) - tapped.At(px, py)) > 0.2f ? 1 : 0;
+            }
         }
+        EXPECT_GT(differing, 1000) << input << " changed " << differing << " sampled pixels";
     }
-    EXPECT_GT(differing, 1000) << "the tap changed " << differing << " sampled pixels";
+}
+
+TEST_F(DesktopTest, AClickOnAStationOpensItsPopupAboveIt) {
+    // The first station of the first lot, shown once the first car is in line, still locked.
+    std::string error;
+    const auto layout = parking::LoadLotLayout(platform::Resources(), "r0", error);
+    ASSERT_TRUE(layout) << error;
+    const auto wash = std::find_if(
+        layout->stations.begin(), layout->stations.end(),
+        [](const parking::LotStation& s) { return s.requestType == RequestType::Washing; });
+    ASSERT_NE(wash, layout->stations.end());
+    const glm::vec2 at = FirstRunCamera().Screen(wash->area.position);
+    const int x = static_cast<int>(at.x);
+    const int y = kHeight - 1 - static_cast<int>(at.y);
+    Picture lot;
+    Picture tapped;
+    ASSERT_TRUE(Shoot("--skip 25 --frames 30", "lot.png", lot));
+    ASSERT_TRUE(
+        Shoot("--skip 25 --frames 30 --click " + std::to_string(x) + "," + std::to_string(y),
+              "station.png", tapped));
+    // The popup's white card stands above the station.
+    auto whiteAbove = [&](const Picture& p) {
+        int white = 0;
+        for (int py = std::max(0, y - 320); py < y - 150; py += 2) {
+            for (int px = std::max(0, x - 40); px < std::min(kWidth, x + 160); px += 2) {
+                const glm::vec3 c = p.At(px, py);
+                white += c.x > 0.95f && c.y > 0.95f && c.z > 0.95f ? 1 : 0;
+            }
+        }
+        return white;
+    };
+    EXPECT_LT(whiteAbove(lot), 100);
+    EXPECT_GT(whiteAbove(tapped), 2000);
 }
 
 TEST_F(DesktopTest, AMouseDragThroughTheWindowScrollsTheLot) {

@@ -174,16 +174,17 @@ TEST(PresentationTest, TheSceneryIsBuiltForEachRunAndAgainOnlyWhenAStationUnlock
     auto* presenter = game.Scene().FindObjectOfType<LotPresenter>();
     ASSERT_NE(presenter, nullptr);
     EXPECT_EQ(presenter->SceneryBuilds(), 1);
-    // The first run shows its station plots when the first car is in line: built once more.
-    game.Play(20.0, idle);
-    EXPECT_EQ(presenter->SceneryBuilds(), 2);
-    game.Play(10.0, idle);
-    EXPECT_EQ(presenter->SceneryBuilds(), 2);
+    // Every plot is drawn from the start: the stations the first run shows once the first car
+    // is in line need no new scenery.
+    const size_t firstTriangles = game.renderer.LastFrame().staticIndices->size();
+    game.Play(30.0, idle);
+    EXPECT_EQ(presenter->SceneryBuilds(), 1);
+    EXPECT_EQ(game.renderer.LastFrame().staticIndices->size(), firstTriangles);
     economy::CurrencyManager::TryInstance()->AddResource(foundation::IdleNumber(1.0, 3),
                                                          CurrencyType::Cash, SourceType::Lunar);
     game::Autoplayer buyer(game::Policy::Greedy);
     game.Play(3.0, buyer);
-    EXPECT_GE(presenter->SceneryBuilds(), 3);
+    EXPECT_GE(presenter->SceneryBuilds(), 2);  // at least one unlock
     EXPECT_EQ(game.backend->StaticUploads(), presenter->SceneryBuilds());
 }
 
