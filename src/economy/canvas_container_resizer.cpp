@@ -2,11 +2,44 @@
 
 #include <algorithm>
 
+#include "platform/ui/rect_transform.h"
+
 namespace carlot::economy {
 
 void CanvasContainerResizer::UpdateCanvasScale(bool state) {
     _rect.top = state ? OffsetTop : 0.0f;
     _rect.bottom = state ? OffsetBottom : 0.0f;
+    ApplyToElement();
+}
+
+void CanvasContainerResizer::ApplyToElement() {
+    auto* element = GetGameObject().GetComponent<platform::ui::RectTransform>();
+    if (element == nullptr) {
+        return;
+    }
+    const float bottom = _rect.bottom - _applied.bottom;
+    const float top = _rect.top - _applied.top;
+    _applied = _rect;
+    if (bottom == 0.0f && top == 0.0f) {
+        return;
+    }
+    glm::vec2 position = element->AnchoredPosition();
+    const float anchor = element->AnchorMin().y;
+    if (anchor != element->AnchorMax().y) {
+        // Stretched: the lower edge rises by `bottom`, the upper one drops by `top`.
+        const float pivot = element->Pivot().y;
+        glm::vec2 size = element->SizeDelta();
+        size.y -= bottom + top;
+        position.y += bottom * (1.0f - pivot) - top * pivot;
+        element->SetSizeDelta(size);
+    } else if (anchor < 0.5f) {
+        position.y += bottom;
+    } else if (anchor > 0.5f) {
+        position.y -= top;
+    } else {
+        position.y += 0.5f * (bottom - top);
+    }
+    element->SetAnchoredPosition(position);
 }
 
 void CanvasContainerResizer::Start() {

@@ -16,7 +16,11 @@ struct RectOffsets {
 };
 
 /* An interface container that makes room for the banner: with the banner on, its top and
-   bottom edges move in by `OffsetTop` and `OffsetBottom`; with it off both are 0. */
+   bottom edges move in by `OffsetTop` and `OffsetBottom`; with it off both are 0. On an
+   interface element the offsets move its rectangle: a container stretched over its parent's
+   height gives up that much at the top and bottom; one of a fixed height moves up by the bottom
+   offset when pinned to the bottom (down by the top offset when pinned to the top, by half
+   their difference in the middle), so that nothing it holds sits under the banner. */
 class CanvasContainerResizer : public platform::Component {
 public:
     float OffsetTop = 0.0f;
@@ -32,7 +36,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    /* Moves the element's rectangle by the change of the offsets since they were last applied. */
+    void ApplyToElement();
+
     RectOffsets _rect;
+    RectOffsets _applied;
 };
 
 /* The one keeper of the banner state for every container resizer. */

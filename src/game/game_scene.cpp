@@ -2,6 +2,7 @@
 
 #include "camera/camera_rig.h"
 #include "economy/ad_utility.h"
+#include "economy/canvas_container_resizer.h"
 #include "economy/currency_manager.h"
 #include "economy/interstitial_helper.h"
 #include "economy/investor_offer_manager.h"
@@ -143,13 +144,36 @@ void BuildGameScene(platform::Scene& scene) {
     game->AddComponent<gameplay::App>();
 }
 
+namespace {
+
+/* Makes room for the test banner: while it shows, the screens' containers give up its height. */
+class TestBannerRoom final : public platform::Component {
+public:
+    platform::Handle<platform::ui::TestAdvertOverlay> overlay;
+
+protected:
+    void Update() override {
+        const platform::ui::TestAdvertOverlay* shown = overlay.Get();
+        auto* containers = economy::CanvasContainerResizerManager::Instance();
+        const bool banner = shown != nullptr && shown->IsBannerShown();
+        if (containers != nullptr && containers->IsBannerEnabled() != banner) {
+            containers->UpdateCanvasScales(banner);
+        }
+    }
+};
+
+}  // namespace
+
 void BuildGameSceneWithScreens(platform::Scene& scene) {
     BuildGameScene(scene);
     if (scene.GetService<platform::Resources>() != nullptr) {
+        platform::GameObject* containers = scene.CreateObject("CanvasContainerResizerManager");
+        containers->AddComponent<economy::CanvasContainerResizerManager>();
         ui::InstallGameScreens(scene);
         ui::InstallSettingsPanel(scene);
         InstallDebugTools(scene);
-        platform::ui::InstallTestAdvertOverlay(scene);
+        containers->AddComponent<TestBannerRoom>()->overlay =
+            platform::ui::InstallTestAdvertOverlay(scene);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/interface_components.h"
 
+#include "economy/canvas_container_resizer.h"
+
 #include "ui/button_animator.h"
 #include "ui/mero_button.h"
 #include "ui/mero_image.h"
@@ -46,6 +48,16 @@ ComponentBuild ReadButtonAnimator(ComponentFields& f) {
         animator->CustomScale = customScale;
         animator->IsActive = isActive;
         animator->SetScales(down, up);
+    };
+}
+
+ComponentBuild ReadContainerResizer(ComponentFields& f) {
+    const float top = f.Number("offsetTop", 0.0f);
+    const float bottom = f.Number("offsetBottom", 120.0f);
+    return [=](GameObject& o, LinkResolver&) {
+        auto* resizer = o.AddComponent<economy::CanvasContainerResizer>();
+        resizer->OffsetTop = top;
+        resizer->OffsetBottom = bottom;
     };
 }
 
@@ -104,6 +116,7 @@ void RegisterInterfaceComponents(platform::ui::LayoutComponents& components) {
     components.Register("MeroTMP", platform::ui::ReadLabelAs<MeroTMP>);
     components.Register("MeroButton", ReadMeroButton);
     components.Register("ButtonAnimator", ReadButtonAnimator);
+    components.Register("CanvasContainerResizer", ReadContainerResizer);
     components.Register("MeroImage", platform::ui::ReadImageAs<MeroImage>);
     components.Register("MeroImageSizeDeltaFillBar", ReadFillBar);
     components.Register("OutlineComponent", ReadOutline);

@@ -3,6 +3,7 @@
 #include "economy/banner_controller.h"
 #include "economy/canvas_container_resizer.h"
 #include "platform/device.h"
+#include "platform/ui/rect_transform.h"
 #include "support/game_scene.h"
 
 namespace carlot::economy {
@@ -78,6 +79,50 @@ TEST_F(ResizerTest, ContainersFollowTheBannerStateAndKeepTheirSides) {
     scene.Destroy(&late->GetGameObject());
     Frames(1);
     EXPECT_EQ(manager->Resizers().size(), 2u);
+}
+
+TEST_F(ResizerTest, InterfaceElementsMakeRoomForTheBannerAndComeBackAfter) {
+    struct Case {
+        const char* name;
+        glm::vec2 anchorMin;
+        glm::vec2 anchorMax;
+        glm::vec2 pivot;
+        glm::vec2 position;  // with the banner on (off: 0, 30)
+        glm::vec2 size;      // with the banner on (off: 100, 200)
+    };
+    // Top offset 40, bottom 120.
+    const Case cases[] = {
+        {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 30 + 40}, {100, 200 - 160}},
+        {"stretched, pivot low", {0, 0}, {1, 1}, {0.5f, 0.0f}, {0, 30 + 120}, {100, 200 - 160}},
+        {"pinned to the bottom", {1, 0}, {1, 0}, {1, 0}, {0, 30 + 120}, {100, 200}},
+        {"pinned to the top", {0, 1}, {0, 1}, {0, 1}, {0, 30 - 40}, {100, 200}},
+        {"in the middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30 + 40}, {100, 200}},
+    };
+    auto* manager = scene.CreateObject("resizers")->AddComponent<CanvasContainerResizerManager>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::GameObject* object = scene.CreateObject(c.name);
+        platform::ui::RectTransform& rect = platform::ui::EnsureRectTransform(*object);
+        rect.SetAnchors(c.anchorMin, c.anchorMax);
+        rect.SetPivot(c.pivot);
+        rect.SetAnchoredPosition({0, 30});
+        rect.SetSizeDelta({100, 200});
+        auto* resizer = object->AddComponent<CanvasContainerResizer>();
+        resizer->OffsetTop = 40.0f;
+        Frames(1);
+        // Registered with the banner off: nothing moves.
+        EXPECT_EQ(rect.AnchoredPosition(), glm::vec2(0, 30));
+        manager->UpdateCanvasScales(true);
+        EXPECT_EQ(rect.AnchoredPosition(), c.position);
+        EXPECT_EQ(rect.SizeDelta(), c.size);
+        manager->UpdateCanvasScales(true);  // applied once, not twice
+        EXPECT_EQ(rect.AnchoredPosition(), c.position);
+        manager->UpdateCanvasScales(false);
+        EXPECT_EQ(rect.AnchoredPosition(), glm::vec2(0, 30));
+        EXPECT_EQ(rect.SizeDelta(), glm::vec2(100, 200));
+        scene.Destroy(object);
+        Frames(1);
+    }
 }
 
 TEST_F(ResizerTest, ASecondManagerRemovesItself) {

@@ -73,6 +73,11 @@ void TestAdvertOverlay::Awake() {
     }
 }
 
+bool TestAdvertOverlay::IsBannerShown() const {
+    const GameObject* banner = _banner.Get();
+    return banner != nullptr && banner->IsActiveSelf();
+}
+
 void TestAdvertOverlay::Update() {
     TestAdNetwork* network = Network();
     const TestAdNetwork::Advert* advert = network != nullptr ? network->CurrentAdvert() : nullptr;

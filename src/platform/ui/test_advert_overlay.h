@@ -29,6 +29,8 @@ public:
     static constexpr float kBannerHeight = 120.0f;
 
     State GetState() const { return _state; }
+    /* The test banner is on screen. */
+    bool IsBannerShown() const;
     /* Seconds the advert on screen has played. */
     float Elapsed() const { return _elapsed; }
     /* The close button's press: ends the advert (a rewarded one with the result its progress
