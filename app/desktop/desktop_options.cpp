@@ -26,7 +26,8 @@ std::string DesktopUsage() {
     return "usage: carlot [--prefs FILE] [--data DIR] [--seed N] [--size WxH]\n"
            "              [--screenshot FILE.png --frames N] [--bench-frames N]\n"
            "              [--skip SECONDS] [--full-lot] [--autoplay] [--click X,Y]...\n"
-           "              [--touch X,Y]... [--drag X1,Y1,X2,Y2]\n"
+           "              [--touch X,Y]... [--drag X1,Y1,X2,Y2] [--console] [--key NAME]...\n"
+           "              [--ads-load-seconds=S] [--ads-fail-every=K] [--ads-banner]\n"
            "Plays Car Lot in a window (portrait, 540 x 960 unless --size says otherwise).\n"
            "  --prefs FILE        the save (SQLite); default: carlot/prefs.sqlite in the user's\n"
            "                      data folder\n"
@@ -42,7 +43,13 @@ std::string DesktopUsage() {
            "  --click X,Y         click at window pixel X,Y (from the top left), one tap every\n"
            "                      other frame\n"
            "  --touch X,Y         the same with a finger (touch events)\n"
-           "  --drag X1,Y1,X2,Y2  drag from one window pixel to another over ten frames\n";
+           "  --drag X1,Y1,X2,Y2  drag from one window pixel to another over ten frames\n"
+           "  --console           the testers' console on (F1 or ` opens and closes it)\n"
+           "  --key NAME          press a key (SDL's name, such as F1) at the first drawn frame\n"
+           "Test adverts stay on screen until closed (a rewarded one pays once it has played):\n"
+           "  --ads-load-seconds=S  an advert is ready S seconds after start and after each one\n"
+           "  --ads-fail-every=K    every K-th advert request fails\n"
+           "  --ads-banner          a test banner at the bottom; the screens make room for it\n";
 }
 
 bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out,
@@ -62,6 +69,13 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             out.fullLot = true;
         } else if (arg == "--autoplay") {
             out.autoplay = true;
+        } else if (arg == "--console") {
+            out.console = true;
+        } else if (arg.rfind("--ads-", 0) == 0) {
+            if (!platform::TestAdNetwork::ApplyOption(out.ads, arg)) {
+                error = "bad test advert option " + arg + " (see --help)";
+                return false;
+            }
         } else if (arg == "--drag") {
             const std::string* v = value(i, arg);
             if (v == nullptr) {
@@ -85,6 +99,13 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             out.dragFrom[1] = n[1];
             out.dragTo[0] = n[2];
             out.dragTo[1] = n[3];
+        } else if (arg == "--key") {
+            const std::string* v = value(i, arg);
+            if (v == nullptr || v->empty()) {
+                error = "--key needs a key name such as F1";
+                return false;
+            }
+            out.keys.push_back(*v);
         } else if (arg == "--prefs" || arg == "--data" || arg == "--screenshot") {
             const std::string* v = value(i, arg);
             if (v == nullptr) {

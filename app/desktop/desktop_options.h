@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ad_network.h"
+
 namespace carlot::desktop {
 
 /* The desktop game's command line. */
@@ -38,6 +40,17 @@ struct DesktopOptions {
     int dragTo[2] = {0, 0};
     /* The greedy player of the simulator plays along, acting once a game second. */
     bool autoplay = false;
+    /* Keys pressed at the first drawn frame, by SDL's names ("F1", "`"). */
+    std::vector<std::string> keys;
+    /* The testers' console is on whatever the remote settings say (F1 or ` opens it). */
+    bool console = false;
+    /* The test adverts: a player watches and closes them (the --ads-* options change the rest:
+       load time, failures, the banner). */
+    platform::TestAdNetwork::Settings ads = [] {
+        platform::TestAdNetwork::Settings settings;
+        settings.resultDelayFrames = platform::TestAdNetwork::kWaitForClose;
+        return settings;
+    }();
     bool help = false;
 };
 

@@ -21,7 +21,9 @@
 #include "game/lot_presenter.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
+#include "platform/ad_network.h"
 #include "platform/analytics.h"
+#include "platform/debug_console.h"
 #include "platform/device_clock.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -144,6 +146,14 @@ void PushTap(const Window& window, const DesktopOptions::Tap& tap) {
     }
 }
 
+/* The keys of the window: F1 or ` opens and closes the testers' console while it is on. */
+void PressKey(platform::Scene& scene, SDL_Keycode key) {
+    auto* console = scene.GetService<platform::DebugConsole>();
+    if ((key == SDLK_F1 || key == SDLK_BACKQUOTE) && console != nullptr && console->IsEnabled()) {
+        console->Toggle();
+    }
+}
+
 gameplay::Run* CurrentRun() {
     auto* gameplay = gameplay::GameplayManager::TryInstance();
     return gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
@@ -216,7 +226,16 @@ int Run(const DesktopOptions& options) {
     settings.dataRoot = options.dataPath;
     settings.store = &store;
     settings.analytics = &analytics;
-    game::InstallHeadlessServices(scene, settings);
+    // While the game plays ahead without drawing (--full-lot, --skip) nobody is there to close
+    // an advert: those end at once until the first drawn frame.
+    settings.ads = options.ads;
+    settings.ads.resultDelayFrames = 0;
+    platform::TestAdNetwork* ads = game::InstallHeadlessServices(scene, settings).ads;
+    if (options.console) {
+        scene.Services()
+            .Own<platform::DebugConsole>(std::make_unique<platform::DebugConsole>())
+            ->SetForced(true);
+    }
     // The machine's own services where the desktop has them.
     scene.Services().Own<platform::IDeviceService>(std::make_unique<DesktopDevice>());
     scene.Services().Own<platform::IDeviceClock>(std::make_unique<platform::SystemClock>());
@@ -252,7 +271,18 @@ int Run(const DesktopOptions& options) {
     if (options.skipSeconds > 0.0) {
         Play(scene, options.skipSeconds, nullptr);
     }
+    if (!options.autoplay) {  // the simulator's player closes no advert either
+        ads->GetSettings().resultDelayFrames = options.ads.resultDelayFrames;
+    }
 
+    std::vector<SDL_Keycode> keys;
+    for (const std::string& name : options.keys) {
+        keys.push_back(SDL_GetKeyFromName(name.c_str()));
+        if (keys.back() == SDLK_UNKNOWN) {
+            std::cerr << "carlot: --key: no key is called '" << name << "'\n";
+            return 2;
+        }
+    }
     auto interface = [&]() { return scene.GetService<platform::ui::UiSystem>(); };
     size_t nextTap = 0;
     bool mouseHeld = false;
@@ -277,6 +307,11 @@ int Run(const DesktopOptions& options) {
             switch (event.type) {
                 case SDL_QUIT:
                     quit = true;
+                    break;
+                case SDL_KEYDOWN:
+                    if (event.key.repeat == 0) {
+                        PressKey(scene, event.key.keysym.sym);
+                    }
                     break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && ui != nullptr) {
@@ -347,6 +382,15 @@ int Run(const DesktopOptions& options) {
                 e.motion.y = y;
             }
             SDL_PushEvent(&e);
+        }
+        if (frame == 0) {
+            for (SDL_Keycode key : keys) {
+                SDL_Event press{};
+                press.type = SDL_KEYDOWN;
+                press.key.keysym.sym = key;
+                press.key.windowID = SDL_GetWindowID(window.window);
+                SDL_PushEvent(&press);
+            }
         }
         // Scripted taps go through SDL like the mouse or a finger: a press now, its release
         // next frame.

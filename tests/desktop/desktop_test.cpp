@@ -155,6 +155,18 @@ platform::ui::Rect PlaceOf(const std::string& layout, const std::string& path) {
     return platform::ui::UiQuery(*ui).Inspect(path).screenRect;
 }
 
+/* The white pixels of a window area (top-left origin), every other pixel. */
+int WhiteIn(const Picture& p, int x0, int y0, int x1, int y1) {
+    int white = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); y += 2) {
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); x += 2) {
+            const glm::vec3 c = p.At(x, y);
+            white += c.x > 0.95f && c.y > 0.95f && c.z > 0.95f ? 1 : 0;
+        }
+    }
+    return white;
+}
+
 TEST_F(DesktopTest, TheFirstMomentsShowTheLotTheGrassAndTheTopBar) {
     Picture picture;
     // Two thirds of a second: the screens have faded in.
@@ -257,18 +269,8 @@ TEST_F(DesktopTest, AClickOnAStationOpensItsPopupAboveIt) {
         Shoot("--skip 25 --frames 30 --click " + std::to_string(x) + "," + std::to_string(y),
               "station.png", tapped));
     // The popup's white card stands above the station.
-    auto whiteAbove = [&](const Picture& p) {
-        int white = 0;
-        for (int py = std::max(0, y - 320); py < y - 150; py += 2) {
-            for (int px = std::max(0, x - 40); px < std::min(kWidth, x + 160); px += 2) {
-                const glm::vec3 c = p.At(px, py);
-                white += c.x > 0.95f && c.y > 0.95f && c.z > 0.95f ? 1 : 0;
-            }
-        }
-        return white;
-    };
-    EXPECT_LT(whiteAbove(lot), 100);
-    EXPECT_GT(whiteAbove(tapped), 2000);
+    EXPECT_LT(WhiteIn(lot, x - 40, y - 320, x + 160, y - 150), 100);
+    EXPECT_GT(WhiteIn(tapped, x - 40, y - 320, x + 160, y - 150), 2000);
 }
 
 TEST_F(DesktopTest, AMouseDragThroughTheWindowScrollsTheLot) {
@@ -284,6 +286,48 @@ TEST_F(DesktopTest, AMouseDragThroughTheWindowScrollsTheLot) {
         }
     }
     EXPECT_GT(differing, 300);
+}
+
+TEST_F(DesktopTest, TheTestBannerPushesTheButtonsUpAndARewardedAdvertPlays) {
+    const platform::ui::Rect boost =
+        PlaceOf("ui/home.json", "HomeUiController/m_profitRewardedButton/m_button");
+    ASSERT_GT(boost.width, 0.0f);
+    const int x = static_cast<int>(boost.x + boost.width / 2.0f);
+    const int top = kHeight - static_cast<int>(boost.y + boost.height);
+    const int bottom = kHeight - static_cast<int>(boost.y);
+    // The banner's 120 reference units are 60 pixels of this window.
+    constexpr int kBanner = 60;
+    Picture banner;
+    ASSERT_TRUE(Shoot("--skip 3 --frames 60 --ads-banner", "banner.png", banner));
+    // The strip along the bottom, in the banner's dark blue.
+    const glm::vec3 strip = banner.At(kWidth / 4, kHeight - 10);
+    EXPECT_LT(glm::length(strip - glm::vec3(0x1E, 0x2A, 0x4A) / 255.0f), 0.08f)
+        << glm::to_string(strip);
+    // The white Boost button stands a banner higher: above its usual place, not at its foot.
+    EXPECT_GT(WhiteIn(banner, x - 40, top - kBanner + 10, x + 40, top), 300);
+    EXPECT_LT(WhiteIn(banner, x - 40, bottom - kBanner + 6, x + 40, bottom - 20), 20);
+
+    // A click on it plays a rewarded test advert, which stays until closed; half way its card
+    // covers the middle of the screen.
+    Picture advert;
+    ASSERT_TRUE(Shoot("--skip 3 --frames 150 --click " + std::to_string(x) + "," +
+                          std::to_string((top + bottom) / 2),
+                      "advert.png", advert));
+    EXPECT_GT(WhiteIn(advert, kWidth / 8, kHeight / 3, kWidth * 7 / 8, kHeight * 2 / 3), 10000);
+}
+
+TEST_F(DesktopTest, F1OpensTheTestersConsoleWhenItIsOn) {
+    Picture console;
+    ASSERT_TRUE(Shoot("--skip 3 --frames 20 --console --key F1", "console.png", console));
+    // The console darkens the whole lot: no bright grass or asphalt is left in the middle.
+    int bright = 0;
+    for (int y = kHeight / 3; y < kHeight * 2 / 3; y += 8) {
+        for (int x = 0; x < kWidth; x += 8) {
+            const glm::vec3 c = console.At(x, y);
+            bright += c.x + c.y + c.z > 1.2f ? 1 : 0;
+        }
+    }
+    EXPECT_LT(bright, 40);
 }
 
 /* A window with a GL context, for drawing a scene in this process with the GL backend. */
