@@ -132,8 +132,12 @@ void GameInvariants::CheckRequests(gameplay::Run& run, clientsystem::RequestServ
         Waiting waiting = it != _requestSince.end() && it->second.state == state
                               ? it->second
                               : Waiting{state, now, false};
-        if (!waiting.reported && now - waiting.since > kMaxRequestWaitSeconds &&
-            (request->IsBeingTakingCare() || CouldBeServed(*request, run, manager, firstLevel))) {
+        // Only time in which it could go on counts: a request waiting for a locked station or
+        // for busy slots and workers waits as the game intends, however long, and is not stuck
+        // the moment it is taken at last.
+        if (!request->IsBeingTakingCare() && !CouldBeServed(*request, run, manager, firstLevel)) {
+            waiting.since = now;
+        } else if (!waiting.reported && now - waiting.since > kMaxRequestWaitSeconds) {
             waiting.reported = true;
             ++_stuckRequests;
             Fail("a " + std::string(EnumName(request->GetRequestType())) +

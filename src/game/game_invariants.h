@@ -33,9 +33,10 @@ namespace carlot::game {
    worker stays busy for ever; no vehicle stands still while it should be driving. */
 class GameInvariants {
 public:
-    /* A request waiting longer than this in one state counts as stuck: while something works
-       on it, or while a free slot or worker that could serve it exists. Waiting for a station
-       that is not unlocked, or for busy workers, is what the game intends. */
+    /* A request that could go on for longer than this in one state counts as stuck: while
+       something works on it, or while a free slot or worker that could serve it exists. Waiting
+       for a station that is not unlocked, or for busy slots and workers, is what the game
+       intends and does not count. */
     static constexpr double kMaxRequestWaitSeconds = 240.0;
     /* A worker busy this long without once becoming free counts as stuck (a walk across the
        lot and the longest service take well under a minute). */

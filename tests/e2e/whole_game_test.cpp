@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,35 @@ TEST(WholeGameTest, IdlePolicyOnlyCollectsAndNeverBuys) {
     EXPECT_EQ(Cash(), foundation::IdleNumber(6.0));
     EXPECT_EQ(game.invariants.Failures(), 0) << game.invariants.FirstFailure();
     EXPECT_EQ(game.invariants.StuckRequestEvents(), 0);
+}
+
+// A client that waited for the first station far longer than the bound, as the game intends,
+// is not stuck at the moment the station opens and it is taken at last.
+TEST(WholeGameTest, AClientTakenAtLastAfterALongWaitIsNotStuck) {
+    WholeGame game(5, nullptr, game::Policy::Idle);
+    game.PlayUntil(game::GameInvariants::kMaxRequestWaitSeconds + 60.0);
+    clientsystem::HandlerFactory* first = Gameplay().CurrentRunInstance()->GetFirstFactory();
+    ASSERT_TRUE(first->IsLocked());
+    clientsystem::RequestServiceManager* manager =
+        Gameplay().CurrentRunInstance()->GetRequestServiceManager();
+    ASSERT_FALSE(manager->GetRequests().empty()) << "nobody waits for the station";
+    ASSERT_EQ(game.invariants.StuckRequestEvents(), 0);
+
+    // The station opens and its gift box is tapped, as a player does.
+    first->Unlock();
+    for (clientsystem::Handler* slot : first->GetAllHandler()) {
+        if (slot->GetStateMachine().CurrentState() == slot->GetBoxState()) {
+            slot->SetActiveState();
+        }
+    }
+    auto taken = [manager]() {
+        return std::any_of(manager->GetRequests().begin(), manager->GetRequests().end(),
+                           [](const auto& request) { return request->GetHandler() != nullptr; });
+    };
+    ASSERT_TRUE(game.PlayUntil(30.0, taken)) << "the waiting client never took the slot";
+    game.PlayUntil(5.0);
+    EXPECT_EQ(game.invariants.StuckRequestEvents(), 0);
+    EXPECT_EQ(game.invariants.Failures(), 0) << game.invariants.FirstFailure();
 }
 
 // The checks themselves: a slot taken by a second open request and a worker that never gets
