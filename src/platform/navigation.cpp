@@ -1,7 +1,9 @@
 #include "platform/navigation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -29,6 +31,11 @@ constexpr int kMaxGeneration = 32767;
 
 bool Finite(glm::vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+/* The same value to the bit (a zero's sign included). */
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
 /* A cell centre at `distance` from a shape is covered by it when inside or nearer than the
@@ -727,6 +734,11 @@ bool NavigationArea::MoveObstacle(int id, glm::vec3 center, float yawRadians) {
     if (obstacle == nullptr || !std::isfinite(center.x) || !std::isfinite(center.z) ||
         !std::isfinite(yawRadians)) {
         return false;
+    }
+    const NavBox& box = obstacle->box;
+    if (SameBits(box.Center().x, center.x) && SameBits(box.Center().y, center.z) &&
+        SameBits(box.Yaw(), yawRadians)) {
+        return true;  // the same box: taking it out and carving it again changes nothing
     }
     if (obstacle->carving) {
         Carve(obstacle->box, -1);

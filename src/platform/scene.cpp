@@ -411,6 +411,7 @@ void Scene::EndBatch() {
 
 void Scene::Register(Component* component) {
     _components.push_back(component);
+    AddToKinds(component);
     _updateList.push_back(component);
     _fixedUpdateList.push_back(component);
     _lateUpdateList.push_back(component);
@@ -426,6 +427,14 @@ void Scene::Register(Component* component) {
         Awaken(component);
     } else {
         _pendingAwake.push_back(component);
+    }
+}
+
+void Scene::AddToKinds(Component* component) {
+    for (auto& [type, kind] : _kinds) {
+        if (void* object = kind.as(component)) {
+            kind.members.push_back({component, object});
+        }
     }
 }
 
@@ -659,6 +668,10 @@ void Scene::FlushDestroyed() {
         for (auto* list :
              {&_components, &_updateList, &_fixedUpdateList, &_lateUpdateList, &_pendingStart}) {
             std::erase_if(*list, dead);
+        }
+        for (auto& [type, kind] : _kinds) {
+            std::erase_if(kind.members,
+                          [&dead](const Kind::Member& m) { return dead(m.component); });
         }
         _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(), dead),
                             _pendingAwake.end());

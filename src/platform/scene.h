@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -373,12 +374,29 @@ private:
     void DestroyEverything();
     void ForEachLive(std::vector<Component*>& list, void (Component::*hook)(), uint8_t skipFlag);
 
+    /* The components of one type that a look by type was asked for, in creation order, kept
+       up to date from then on: a look goes through these instead of every component. */
+    struct Kind {
+        /* The component as the type, or nullptr when it is not one. */
+        void* (*as)(Component*);
+        struct Member {
+            Component* component;
+            void* object;  // the component as the type
+        };
+        std::vector<Member> members;
+    };
+    template <class T>
+    const std::vector<Kind::Member>& MembersOf() const;
+    /* Adds a new component to the kinds it belongs to. */
+    void AddToKinds(Component* component);
+
     Settings _settings;
     Time _time;
     FixedStepClock _fixedClock;
     std::vector<std::unique_ptr<GameObject>> _storage;  // owns every object
     std::vector<GameObject*> _objectOrder;              // creation order
     std::vector<Component*> _components;                // creation order
+    mutable std::unordered_map<std::type_index, Kind> _kinds;
     // Per-hook lists in creation order: a component leaves one once it showed it has no such
     // hook. Components wait in `_pendingStart` until they start.
     std::vector<Component*> _updateList;
@@ -479,15 +497,26 @@ T* GameObject::GetComponentInParent() const {
 }
 
 template <class T>
-T* Scene::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : _components) {
-        if (c->_destroyPending) {
-            continue;
-        }
-        if (auto* t = dynamic_cast<T*>(c)) {
-            if (includeInactive || c->IsActiveAndEnabled()) {
-                return t;
+const std::vector<Scene::Kind::Member>& Scene::MembersOf() const {
+    auto [it, added] = _kinds.try_emplace(std::type_index(typeid(T)));
+    Kind& kind = it->second;
+    if (added) {
+        kind.as = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        for (Component* c : _components) {
+            if (void* object = kind.as(c)) {
+                kind.members.push_back({c, object});
             }
+        }
+    }
+    return kind.members;
+}
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (const Kind::Member& member : MembersOf<T>()) {
+        const Component* c = member.component;
+        if (!c->_destroyPending && (includeInactive || c->IsActiveAndEnabled())) {
+            return static_cast<T*>(member.object);
         }
     }
     return nullptr;
@@ -496,14 +525,10 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : _components) {
-        if (c->_destroyPending) {
-            continue;
-        }
-        if (auto* t = dynamic_cast<T*>(c)) {
-            if (includeInactive || c->IsActiveAndEnabled()) {
-                out.push_back(t);
-            }
+    for (const Kind::Member& member : MembersOf<T>()) {
+        const Component* c = member.component;
+        if (!c->_destroyPending && (includeInactive || c->IsActiveAndEnabled())) {
+            out.push_back(static_cast<T*>(member.object));
         }
     }
     return out;

@@ -459,6 +459,20 @@ TEST_F(CorridorTest, CarvingBlocksTheCorridorAndUncarvingReopensIt) {
     ASSERT_TRUE(area.MoveObstacle(vehicle, {5.0f, 0.0f, 8.0f}, 0.0f));
     EXPECT_TRUE(Open());
     EXPECT_FALSE(area.IsWalkable({5.0f, 0.0f, 8.0f}));
+    // A move to where it stands keeps its footprint; a move along z alone, or a turn on the
+    // spot, still takes it along.
+    ASSERT_TRUE(area.MoveObstacle(vehicle, {5.0f, 0.0f, 8.0f}, 0.0f));
+    ASSERT_TRUE(area.MoveObstacle(vehicle, {5.0f, 0.0f, 8.0f}, 0.0f));
+    EXPECT_FALSE(area.IsWalkable({5.0f, 0.0f, 8.0f}));
+    ASSERT_TRUE(area.MoveObstacle(vehicle, {5.0f, 0.0f, 3.0f}, 0.0f));
+    EXPECT_TRUE(area.IsWalkable({5.0f, 0.0f, 8.0f}));
+    EXPECT_FALSE(area.IsWalkable({5.0f, 0.0f, 3.0f}));
+    EXPECT_TRUE(area.IsWalkable({7.0f, 0.0f, 3.0f}));
+    ASSERT_TRUE(area.MoveObstacle(vehicle, {5.0f, 0.0f, 3.0f}, std::numbers::pi_v<float> / 2.0f));
+    EXPECT_FALSE(area.IsWalkable({7.0f, 0.0f, 3.0f}));
+    ASSERT_TRUE(area.MoveObstacle(vehicle, {5.0f, 0.0f, 8.0f}, 0.0f));
+    EXPECT_TRUE(area.IsWalkable({7.0f, 0.0f, 3.0f}));
+    EXPECT_TRUE(area.IsWalkable({5.0f, 0.0f, 3.0f}));
     // Moving a non-carving one carves nothing until it is switched on.
     ASSERT_TRUE(area.SetObstacleCarving(vehicle, false));
     ASSERT_TRUE(area.MoveObstacle(vehicle, {15.0f, 0.0f, 5.0f}, 0.0f));

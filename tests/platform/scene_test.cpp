@@ -250,6 +250,48 @@ TEST_F(SceneTest, FindObjectOfTypeTakesTheFirstInCreationOrderIncludingInactive)
     EXPECT_EQ(scene.FindObjectsOfType<Recorder>(true).size(), 2u);
 }
 
+// Something a component can be besides a component: looked up by a cross cast.
+class Tappable {
+public:
+    virtual ~Tappable() = default;
+    int taps = 0;
+};
+
+class TappableRecorder : public Recorder, public Tappable {
+public:
+    using Recorder::Recorder;
+};
+
+// A look by type, once asked for, follows the components made and removed after it: the same
+// components in creation order, each as the type asked for.
+TEST_F(SceneTest, LooksByTypeFollowLaterComponentsInCreationOrder) {
+    EXPECT_TRUE(scene.FindObjectsOfType<Tappable>().empty());
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
+    Recorder* plain = Make("plain");
+    auto* tappable =
+        scene.CreateObject("tappable")->AddComponent<TappableRecorder>(&journal, "tappable");
+    Recorder* dying = Make("dying");
+    auto* late = scene.CreateObject("late")->AddComponent<TappableRecorder>(&journal, "late");
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(),
+              (std::vector<Recorder*>{plain, tappable, dying, late}));
+    EXPECT_EQ(scene.FindObjectsOfType<Tappable>(), (std::vector<Tappable*>{tappable, late}));
+    EXPECT_EQ(scene.FindObjectOfType<Tappable>(), static_cast<Tappable*>(tappable));
+
+    // Queued for removal: no longer found, in the same frame and after it.
+    scene.Destroy(&dying->GetGameObject());
+    scene.Destroy(tappable);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{plain, late}));
+    EXPECT_EQ(scene.FindObjectOfType<Tappable>(), static_cast<Tappable*>(late));
+    scene.RunFrame(0.016f);
+    Recorder* after = Make("after");
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{plain, late, after}));
+    late->GetGameObject().SetActive(false);
+    EXPECT_TRUE(scene.FindObjectsOfType<Tappable>(false).empty());
+    EXPECT_EQ(scene.FindObjectsOfType<Tappable>(true), (std::vector<Tappable*>{late}));
+    scene.FindObjectOfType<Tappable>()->taps += 1;
+    EXPECT_EQ(late->taps, 1);
+}
+
 TEST_F(SceneTest, UnknownTemplateIsRefused) {
     EXPECT_EQ(scene.Instantiate("missing"), nullptr);
 }
