@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -12,7 +13,13 @@ namespace carlot::platform {
 
 namespace {
 Scene* g_current = nullptr;
+
+/* The same values to the bit (a zero's sign included). */
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
+}  // namespace
 
 // ---- Component ----
 
@@ -203,13 +210,21 @@ void GameObject::ForgetSubtreeWorld(uint8_t parts) {
     }
 }
 
+// Setting the local transform it already has leaves the kept world pose as it is: a vehicle
+// standing or driving straight sets the same values at every step.
 void GameObject::SetPosition(const glm::vec3& world) {
-    SetLocalPosition(_parent != nullptr ? _parent->InverseTransformPoint(world) : world);
+    const glm::vec3 local = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+    if (!SameBits(local, _localPosition)) {
+        SetLocalPosition(local);
+    }
 }
 
 void GameObject::SetRotation(const glm::quat& world) {
-    SetLocalRotation(
-        _parent != nullptr ? glm::normalize(glm::inverse(_parent->GetRotation()) * world) : world);
+    const glm::quat local =
+        _parent != nullptr ? glm::normalize(glm::inverse(_parent->GetRotation()) * world) : world;
+    if (!SameBits(local, _localRotation)) {
+        SetLocalRotation(local);
+    }
 }
 
 glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {

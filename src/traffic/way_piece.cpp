@@ -1,6 +1,7 @@
 #include "traffic/way_piece.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 
@@ -26,11 +27,31 @@ void TurnTowards(platform::GameObject& body, const glm::vec3& dir, float rotatio
     body.SetRotation(RotationExtensions::Lerp(body.GetRotation(), target, rotationSpeed * dt));
 }
 
+/* The same values to the bit (a zero's sign included). */
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
 }  // namespace
+
+const StraightWay::Heading& StraightWay::CurrentHeading() {
+    if (!SameBits(_heading.src, src) || !SameBits(_heading.dst, dst)) {
+        _heading.src = src;
+        _heading.dst = dst;
+        _heading.length = glm::length(src - dst);
+        const glm::vec3 dir = VectorExtensions::Normalized(dst - src);
+        _heading.turns = !VectorExtensions::Approximately(dir, glm::vec3(0.0f));
+        _heading.look = RotationExtensions::LookRotation(dir);
+        _turn = Turn{};  // a kept turn was towards the old heading
+    }
+    return _heading;
+}
 
 bool StraightWay::Move(RoadUser& vehicle, CarState state) {
     platform::GameObject& body = vehicle.GetGameObject();
-    float len = glm::length(src - dst);
+    const Heading& heading = CurrentHeading();
+    const float len = heading.length;
     if (len == 0.0f) {
         // A piece of no length (a route point on top of the next one) is passed at once, so it
         // cannot hold the vehicle for ever.
@@ -40,9 +61,16 @@ bool StraightWay::Move(RoadUser& vehicle, CarState state) {
     }
     float dt = vehicle.GetTime().fixedDeltaTime;
     body.SetPosition(src + (dst - src) * std::clamp(t, 0.0f, 1.0f));
-    glm::vec3 dir = VectorExtensions::Normalized(dst - src);
-    if (!VectorExtensions::Approximately(dir, glm::vec3(0.0f))) {
-        TurnTowards(body, dir, vehicle.rotationSpeed(), dt);
+    if (heading.turns) {
+        // The turn towards the heading at the vehicle's rotation speed.
+        const glm::quat from = body.GetRotation();
+        const float amount = vehicle.rotationSpeed() * dt;
+        if (!SameBits(_turn.from, from) || !SameBits(_turn.amount, amount)) {
+            _turn.from = from;
+            _turn.amount = amount;
+            _turn.to = RotationExtensions::Lerp(from, heading.look, amount);
+        }
+        body.SetRotation(_turn.to);
     }
     vehicle.Steer(0.0f);
     if (state == CarState::Forward) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "foundation/game_types.h"
@@ -46,6 +47,27 @@ public:
     glm::vec3 src;
     /* Progress: 0 at src, 1 at dst. */
     float t = 0.0f;
+
+private:
+    /* What a step along the piece works out from src and dst alone, kept for the src and dst
+       it was worked out for: a vehicle asks for it at every step. */
+    struct Heading {
+        glm::vec3 src{std::numeric_limits<float>::quiet_NaN()};
+        glm::vec3 dst{std::numeric_limits<float>::quiet_NaN()};
+        float length = 0.0f;
+        bool turns = false;                      // the direction is not (about) zero
+        glm::quat look{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation looking along it
+    };
+    /* The last turn towards the heading: the rotation it started from, its amount and the
+       result, so a vehicle that no longer turns does not work the same blend out again. */
+    struct Turn {
+        glm::quat from{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
+        float amount = std::numeric_limits<float>::quiet_NaN();
+        glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    const Heading& CurrentHeading();
+    Heading _heading;
+    Turn _turn;
 };
 
 /* A quadratic Bezier curve p0 (start), p1 (control), p2 (end) around a corner. It belongs to the

@@ -65,6 +65,49 @@ TEST_F(WayPieceTest, StraightTurnsTheVehicleAlongItAndCentresTheWheels) {
     EXPECT_NEAR(car->SteeringAngle, 0.0f, 1e-3f);
 }
 
+/* The same rotation but for the rounding of handing it down to the vehicle's body. */
+bool SameTurn(const glm::quat& a, const glm::quat& b) {
+    return glm::length(glm::vec4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w)) < 1e-5f;
+}
+
+// Each step turns from the rotation the vehicle has now towards the piece's heading as it is
+// now, whatever turned the vehicle or moved the piece's ends since the last step.
+TEST_F(WayPieceTest, StraightTurnsFromWhereTheVehicleFacesTowardsItsCurrentEnds) {
+    StraightWay piece({0, 0, 0}, {10, 0, 0}, nullptr);  // heading -x
+    for (int i = 0; i < 80; ++i) {
+        piece.Move(*car, CarState::Forward);
+    }
+    const float turn = car->rotationSpeed() * TrafficWorld::kStep;
+    const glm::quat west = RotationExtensions::LookRotation({-1, 0, 0});
+    for (const glm::vec3& facing : {glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)}) {
+        SCOPED_TRACE(facing.x);
+        const glm::quat turned = RotationExtensions::LookRotation(facing);
+        body.SetRotation(turned);
+        const glm::quat from = body.GetRotation();
+        piece.Move(*car, CarState::Forward);
+        EXPECT_TRUE(SameTurn(body.GetRotation(), RotationExtensions::Lerp(from, west, turn)));
+        const glm::quat second = body.GetRotation();
+        piece.Move(*car, CarState::Forward);
+        EXPECT_TRUE(SameTurn(body.GetRotation(), RotationExtensions::Lerp(second, west, turn)));
+    }
+    // Ends moved: the vehicle is placed on the new line and turns along it.
+    piece.src = {0, 0, 0};
+    piece.dst = {0, 0, 10};
+    piece.t = 0.5f;
+    const glm::quat from = body.GetRotation();
+    piece.Move(*car, CarState::Forward);
+    EXPECT_EQ(body.GetPosition(), glm::vec3(0, 0, 5));
+    EXPECT_TRUE(SameTurn(
+        body.GetRotation(),
+        RotationExtensions::Lerp(from, RotationExtensions::LookRotation({0, 0, 1}), turn)));
+    for (int i = 0; i < 80; ++i) {
+        piece.Move(*car, CarState::Back);
+    }
+    EXPECT_LT(
+        RotationExtensions::Angle(body.GetRotation(), RotationExtensions::LookRotation({0, 0, 1})),
+        1.0f);
+}
+
 TEST_F(WayPieceTest, ZeroLengthStraightIsPassedAtOnce) {
     StraightWay piece({3, 0, 3}, {3, 0, 3}, nullptr);
     EXPECT_TRUE(piece.Move(*car, CarState::Forward));
