@@ -166,6 +166,35 @@ struct WayOccupancy::Test {
     bool cone;
 };
 
+// Inlined into the look's loops: it runs for every vehicle in the cells looked at.
+[[gnu::always_inline]] inline void WayOccupancy::Consider(const Filed& filed, const Test& test,
+                                                          const RoadUser* self,
+                                                          std::vector<Nearby>& out) const {
+    // Each test leaves out a vehicle only when it is plainly out of sight; a position that is
+    // not a number passes them all.
+    const glm::vec3 d = filed.position - test.point;
+    if (std::fabs(d.x) > test.reach || std::fabs(d.z) > test.reach) {
+        return;
+    }
+    const float squared = glm::dot(d, d);
+    if (squared > test.reach * test.reach || squared < test.closeSquared) {
+        return;
+    }
+    if (test.cone) {
+        const float along = glm::dot(d, test.forward);
+        if (along < 0.0f || along * along < test.cosSquared * squared * test.forwardSquared) {
+            return;
+        }
+    }
+    const Entry& entry = _entries[filed.index];
+    if (entry.key == self) {
+        return;
+    }
+    if (RoadUser* vehicle = entry.vehicle.Get()) {
+        out.push_back(Nearby{vehicle, &entry.listings});
+    }
+}
+
 void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out) {
     Refresh();
     out.clear();
@@ -176,7 +205,12 @@ void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
     test.closeSquared = sight.ignoreCloser * sight.ignoreCloser * 0.99f;
     test.forwardSquared = glm::dot(sight.forward, sight.forward);
     const float halfAngle = sight.halfAngleDegrees + 1.0f;
-    const float cosine = std::cos(glm::radians(halfAngle));
+    if (!(halfAngle == _angleFor)) {
+        _angleFor = halfAngle;
+        _angleCos = std::cos(glm::radians(halfAngle));
+        _angleSin = std::sin(glm::radians(halfAngle));
+    }
+    const float cosine = _angleCos;
     test.cosSquared = cosine * cosine;
     test.cone = halfAngle < 90.0f && test.forwardSquared > 1e-20f;
     if (!IsFinite(sight.point) || !IsFinite(sight.forward) || !(test.reach < 1e6f) ||
@@ -211,7 +245,7 @@ void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
     if (test.cone && std::fabs(sight.forward.y) <= 1e-3f * flatLength) {
         const glm::vec2 ahead = flat / flatLength;
         const float c = cosine;
-        const float n = std::sin(glm::radians(halfAngle));
+        const float n = _angleSin;
         const glm::vec2 edges[] = {ahead,
                                    {ahead.x * c - ahead.y * n, ahead.x * n + ahead.y * c},
                                    {ahead.x * c + ahead.y * n, -ahead.x * n + ahead.y * c}};
@@ -257,33 +291,6 @@ void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
                 Consider(filed, test, self, out);
             }
         }
-    }
-}
-
-void WayOccupancy::Consider(const Filed& filed, const Test& test, const RoadUser* self,
-                            std::vector<Nearby>& out) const {
-    // Each test leaves out a vehicle only when it is plainly out of sight; a position that is
-    // not a number passes them all.
-    const glm::vec3 d = filed.position - test.point;
-    if (std::fabs(d.x) > test.reach || std::fabs(d.z) > test.reach) {
-        return;
-    }
-    const float squared = glm::dot(d, d);
-    if (squared > test.reach * test.reach || squared < test.closeSquared) {
-        return;
-    }
-    if (test.cone) {
-        const float along = glm::dot(d, test.forward);
-        if (along < 0.0f || along * along < test.cosSquared * squared * test.forwardSquared) {
-            return;
-        }
-    }
-    const Entry& entry = _entries[filed.index];
-    if (entry.key == self) {
-        return;
-    }
-    if (RoadUser* vehicle = entry.vehicle.Get()) {
-        out.push_back(Nearby{vehicle, &entry.listings});
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +107,10 @@ private:
     void Grow(int cx, int cz);
 
     float _cellSize;
+    // The cosine and sine of the last widened half angle of sight: the same for every look.
+    float _angleFor = std::numeric_limits<float>::quiet_NaN();
+    float _angleCos = 1.0f;
+    float _angleSin = 0.0f;
     std::vector<Entry> _entries;
     std::vector<uint32_t> _freeEntries;
     std::unordered_map<const RoadUser*, uint32_t> _byVehicle;
