@@ -40,7 +40,7 @@ constexpr int kDragSteps = 6;
 constexpr float kDragShare = 0.3f;
 
 bool Shown(const UiQuery& query, const std::string& path) {
-    return query.Inspect(path).visible;
+    return query.IsVisible(path);
 }
 
 glm::vec2 Middle(const platform::ui::Rect& rect) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/resources.h"
@@ -90,6 +91,46 @@ TEST_F(Layouts, BuildsTheTreeWithItsComponentsAndLinks) {
     EXPECT_EQ(screen.at("children")[0].at("components"),
               Json({"RectTransform", "Image", "Button"}));
     EXPECT_EQ(screen.at("children")[1].at("visible"), false);
+}
+
+// The quick visibility look says what the full inspection says, screen state by screen state.
+TEST_F(Layouts, VisibilityAloneAgreesWithTheFullInspection) {
+    struct Case {
+        const char* name;
+        std::function<void(UiQuery&)> change;
+        bool buttonVisible;
+    };
+    const Case cases[] = {
+        {"as built", [](UiQuery&) {}, true},
+        {"screen faded out",
+         [](UiQuery& q) { q.Find("Screen")->GetComponent<CanvasGroup>()->SetAlpha(0.0f); }, false},
+        {"canvas switched off",
+         [](UiQuery& q) { q.Find("Screen")->GetComponent<Canvas>()->SetEnabled(false); }, false},
+        {"button colour transparent",
+         [](UiQuery& q) {
+             q.Find("Screen/m_taskButton")->GetComponent<Image>()->SetColor({1, 1, 1, 0});
+         },
+         false},
+        {"button switched off", [](UiQuery& q) { q.Find("Screen/m_taskButton")->SetActive(false); },
+         false},
+        {"dark background shown", [](UiQuery& q) { q.Find("Screen/m_darkBg")->SetActive(true); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        GameObject* root = Build(kScreen, &error);
+        ASSERT_NE(root, nullptr) << error;
+        UiQuery query(*ui.system);
+        c.change(query);
+        EXPECT_EQ(query.IsVisible("Screen/m_taskButton"), c.buttonVisible);
+        for (const char* path : {"Screen", "Screen/m_taskButton", "Screen/Caption",
+                                 "Screen/m_darkBg", "Screen/Content", "Screen/nothing"}) {
+            EXPECT_EQ(query.IsVisible(path), query.Inspect(path).visible) << path;
+        }
+        ui.scene.Destroy(root);
+        ui.scene.RunFrame(1.0f / 60.0f);
+    }
 }
 
 TEST_F(Layouts, TapThroughTheQueryClicksTheRealButton) {

@@ -70,6 +70,32 @@ const TextLabel* FirstLabel(const GameObject& element) {
     return nullptr;
 }
 
+/* The opacity of the groups above and on the element times its own colour's, and whether it
+   is visible with it: active, under enabled canvases, not fully faded out. */
+bool Visibility(const GameObject& element, float& alpha) {
+    alpha = 1.0f;
+    bool canvasesOn = true;
+    bool ignoreAbove = false;
+    for (const GameObject* o = &element; o != nullptr; o = o->GetParent()) {
+        if (!ignoreAbove) {
+            for (const CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
+                if (group->IsEnabled()) {
+                    alpha *= group->Alpha();
+                    ignoreAbove = ignoreAbove || group->IgnoreParentGroups();
+                }
+            }
+        }
+        if (const auto* canvas = o->GetComponent<Canvas>();
+            canvas != nullptr && !canvas->IsEnabled()) {
+            canvasesOn = false;
+        }
+    }
+    if (const auto* graphic = element.GetComponent<Graphic>()) {
+        alpha *= graphic->GetColor().w;
+    }
+    return element.IsActiveInHierarchy() && canvasesOn && alpha > 0.0f;
+}
+
 }  // namespace
 
 GameObject* UiQuery::Find(std::string_view path) const {
@@ -130,35 +156,19 @@ ElementInfo UiQuery::Inspect(GameObject& element) const {
     if (const TextLabel* label = FirstLabel(element)) {
         info.text = label->Text();
     }
-    // Opacity and canvases from the element up.
-    float alpha = 1.0f;
-    bool canvasesOn = true;
-    bool ignoreAbove = false;
-    for (const GameObject* o = &element; o != nullptr; o = o->GetParent()) {
-        if (!ignoreAbove) {
-            for (const CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-                if (group->IsEnabled()) {
-                    alpha *= group->Alpha();
-                    ignoreAbove = ignoreAbove || group->IgnoreParentGroups();
-                }
-            }
-        }
-        if (const auto* canvas = o->GetComponent<Canvas>();
-            canvas != nullptr && !canvas->IsEnabled()) {
-            canvasesOn = false;
-        }
-    }
-    if (const auto* graphic = element.GetComponent<Graphic>()) {
-        alpha *= graphic->GetColor().w;
-    }
-    info.alpha = alpha;
-    info.visible = element.IsActiveInHierarchy() && canvasesOn && alpha > 0.0f;
+    info.visible = Visibility(element, info.alpha);
     if (const auto* button = element.GetComponent<Button>()) {
         info.interactable = element.IsActiveInHierarchy() && button->IsInteractable();
     } else {
         info.interactable = element.IsActiveInHierarchy() && GroupsAllowInteraction(element);
     }
     return info;
+}
+
+bool UiQuery::IsVisible(std::string_view path) const {
+    float alpha = 0.0f;
+    const GameObject* element = Find(path);
+    return element != nullptr && Visibility(*element, alpha);
 }
 
 bool UiQuery::Tap(std::string_view path) const {

@@ -39,6 +39,9 @@ public:
     GameObject* Find(std::string_view path) const;
     ElementInfo Inspect(std::string_view path) const;
     ElementInfo Inspect(GameObject& element) const;
+    /* Whether the element at `path` is there and visible: Inspect's `visible` alone, without
+       working out its rectangle, text and path (a look at the rectangle lays its canvas out). */
+    bool IsVisible(std::string_view path) const;
     /* The path of names from the element's canvas down to it. */
     static std::string PathOf(const GameObject& element);
     /* Taps the middle of the element with a real pointer press and release (injected, so it
