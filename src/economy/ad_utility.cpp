@@ -3,6 +3,7 @@
 #include "economy/current_run_info.h"
 #include "economy/economy_ui.h"
 #include "foundation/game_stats.h"
+#include "foundation/saturating.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/social_sdk.h"
@@ -23,7 +24,8 @@ constexpr int kNetworkListenerTag = 1;
 }  // namespace
 
 int AdUtility::Level() const {
-    return CurrentRunInfo(GetScene()).GetLevelIndex() + 1;
+    // An edited save may hold the highest level index there is.
+    return foundation::SaturatingAdd(CurrentRunInfo(GetScene()).GetLevelIndex(), 1);
 }
 
 platform::IAdNetwork* AdUtility::Network() const {

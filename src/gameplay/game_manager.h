@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/saturating.h"
 #include "platform/analytics.h"
 #include "platform/notification.h"
 #include "platform/object.h"
@@ -39,7 +40,7 @@ public:
 
     /* The stored zero-based level index (0 when never written). */
     static int GetLevelIndex();
-    static int GetLevel() { return GetLevelIndex() + 1; }
+    static int GetLevel() { return foundation::SaturatingAdd(GetLevelIndex(), 1); }
     /* "level_" + level number: index 0 gives "level_1". */
     static std::string GetLevelString();
 

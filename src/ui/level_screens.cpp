@@ -301,7 +301,7 @@ void LetterUiController::Show(std::function<void()> onComplete) {
     const int level = gameplay::MeroGameManager::GetLevelIndex();
     if (const gameplay::RunBaseSo* runs = gameplay::RunBaseSo::Instance()) {
         _runData = runs->GetLevel(level);
-        _nextRunData = runs->GetLevel(level + 1);
+        _nextRunData = runs->GetLevel(foundation::SaturatingAdd(level, 1));
     }
     if (_runData != nullptr) {
         ShowPicture(m_runImage, _runData->illustration);

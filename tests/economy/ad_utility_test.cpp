@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,21 @@ TEST_F(AdUtilityTest, ASkippedBoosterAdvertPaysNothingAndIsReportedAsSkipped) {
     ASSERT_EQ(analytics.Count("rw_Booster_skipped"), 1);
     EXPECT_EQ(analytics.Last("rw_Booster_skipped")->level, 2);
     EXPECT_EQ(analytics.Count("rw_Booster_success"), 0);
+}
+
+TEST_F(AdUtilityTest, TheReportedLevelStopsAtTheHighestNumber) {
+    // An edited save's level index, one below the top and the top itself.
+    StartAds();
+    for (const int index : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(index);
+        runInfo->levelIndex = index;
+        analytics.Clear();
+        Calls calls;
+        Request(RewardedPlacement::Booster, calls);
+        const platform::AnalyticsEvent* impression = analytics.Last("rw_ad_impression");
+        ASSERT_NE(impression, nullptr);
+        EXPECT_EQ(impression->level, std::numeric_limits<int>::max());
+    }
 }
 
 TEST_F(AdUtilityTest, EachResultCallsItsActionAndSendsItsEvent) {

@@ -77,6 +77,7 @@ TEST_F(GameManagerTest, LevelIndexStaysAtTheEndsOfTheIntRange) {
     auto* manager = scene.CreateObject("game")->AddComponent<CountingGameManager>();
     manager->JumpToLevel(INT_MAX);
     EXPECT_EQ(MeroGameManager::GetLevelString(), "level_2147483647");
+    EXPECT_EQ(MeroGameManager::GetLevel(), INT_MAX);
     manager->SkipLevel();
     EXPECT_EQ(MeroGameManager::GetLevelIndex(), INT_MAX);
     manager->JumpToLevel(INT_MIN);

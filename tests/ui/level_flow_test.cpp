@@ -1,9 +1,11 @@
+#include <climits>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "clientsystem/station_levels.h"
 #include "economy/profit_manager.h"
+#include "foundation/mero_pref_adapter.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_data.h"
 #include "gameplay/run_asset_data.h"
@@ -158,6 +160,18 @@ TEST_F(LevelFlowTest, TheMapLightsTheReachedLotsAndReturnsToTheScreenItCameFrom)
     driver.RunSeconds(0.4);
     EXPECT_FALSE(map->IsShown());
     EXPECT_TRUE(letter()->IsShown());
+}
+
+TEST_F(LevelFlowTest, TheLetterOfASaveEditedToTheHighestLevelOpens) {
+    // The lots repeat after the fourth: index INT_MAX is the fourth lot, and the next one
+    // stays at the same place instead of wrapping round to the smallest int.
+    foundation::MeroPrefAdapter::SetInt(gameplay::MeroGameManager::LevelSaveString, INT_MAX);
+    OpenLetter();
+    ASSERT_TRUE(letter()->IsShown());
+    const std::string title = Inspect("LetterUiController/m_runTitle").text;
+    EXPECT_FALSE(title.empty());
+    EXPECT_NE(title, "Corner Garage");
+    EXPECT_EQ(Inspect("LetterUiController/m_nextRunTitle").text, title);
 }
 
 TEST_F(LevelFlowTest, TheHomeButtonsOpenTheirScreensAndHideAllButSettings) {
