@@ -12,6 +12,11 @@ if [[ "${CARLOT_DESKTOP:-1}" == "1" ]]; then
   packages+=(libsdl2-dev libgles-dev libegl-dev libopenal-dev xvfb xauth libgl1-mesa-dri
              libegl-mesa0)
 fi
+# Fuzzing (scripts/fuzz.sh sets CARLOT_FUZZ=1): clang and its runtime libraries with libFuzzer.
+# The replay of the corpora in the test suite needs neither.
+if [[ "${CARLOT_FUZZ:-0}" == "1" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 # The browser version: Emscripten builds it, Debian's Chromium runs its tests. CARLOT_WEB=0
 # sets up a machine without it.

@@ -4,12 +4,16 @@
 
 namespace carlot::test {
 
-WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, game::Policy policy)
+WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, game::Policy policy,
+                     const std::function<void(game::HeadlessServices&)>& prepare)
     : driver({seed, 1.0f / 30.0f}), player(policy) {
     game::ResetProgramState();
     game::HeadlessServiceSettings settings;
     settings.store = store;
     headless = game::InstallHeadlessServices(driver.GetScene(), settings);
+    if (prepare) {
+        prepare(headless);
+    }
     driver.Load(game::BuildGameScene);
     driver.RunFrames(1);
 }

@@ -13,8 +13,11 @@ namespace carlot::test {
    autoplayer acting once per simulated second and the invariants checked each second. */
 class WholeGame {
 public:
+    /* `prepare`, when given, sees the installed services before the game scene is built (to
+       replace a data file, say). */
     explicit WholeGame(uint64_t seed, platform::IPreferenceStore* store = nullptr,
-                       game::Policy policy = game::Policy::Greedy);
+                       game::Policy policy = game::Policy::Greedy,
+                       const std::function<void(game::HeadlessServices&)>& prepare = {});
     ~WholeGame();
     WholeGame(const WholeGame&) = delete;
     WholeGame& operator=(const WholeGame&) = delete;
