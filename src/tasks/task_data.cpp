@@ -3,6 +3,7 @@
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/lot_run.h"
 #include "clientsystem/lot_services.h"
+#include "foundation/saturating.h"
 #include "platform/log.h"
 #include "services/halyard_event_manager.h"
 #include "tasks/csv_text.h"
@@ -42,7 +43,8 @@ std::vector<clientsystem::HandlerFactory*> StationsOf(clientsystem::LotRun& run,
 }  // namespace
 
 void TaskData::Execute(clientsystem::LotRun& run) {
-    const int n = static_cast<int>(PrizeAmount);
+    // Counts are whole numbers from 1 to 10; a prize or cost factor may be any finite number.
+    const int n = foundation::SaturatingToInt(PrizeAmount);
     switch (UpgradeType) {
         case carlot::UpgradeType::DecreaseCooldown:
             for (clientsystem::HandlerFactory* station : StationsOf(run, RequestType)) {
@@ -84,7 +86,7 @@ void TaskData::Execute(clientsystem::LotRun& run) {
 
 std::string TaskData::MakeSubDescription(carlot::RequestType requestType,
                                          carlot::UpgradeType upgradeType, float amount) {
-    const int n = static_cast<int>(amount);
+    const int n = foundation::SaturatingToInt(amount);
     const std::string count = std::to_string(n);
     const std::string station = SpacedName(EnumName(requestType));
     const bool all = requestType == carlot::RequestType::All;

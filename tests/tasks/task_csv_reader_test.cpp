@@ -165,6 +165,10 @@ TEST(TaskCsvReaderTest, SubDescriptionsFollowBonusKindStationAndAmount) {
         {RequestType::All, UpgradeType::MultiplyCarSpeed, 1.2f, "Cars goes faster"},
         {RequestType::Gas, UpgradeType::IncreaseHandler, 1.0f, ""},
         {RequestType::Gas, UpgradeType::IncreasePrize, 1.0f, ""},
+        // Amounts beyond the int range (the reader refuses such counts; factors may be any).
+        {RequestType::Gas, UpgradeType::IncreasePrize, 3.136e9f, ""},
+        {RequestType::All, UpgradeType::DecreaseCost, -1e30f, ""},
+        {RequestType::All, UpgradeType::IncreaseCustomer, 3.136e9f, "+2147483647 customers"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TaskData::MakeSubDescription(c.station, c.bonus, c.amount), c.text) << c.text;

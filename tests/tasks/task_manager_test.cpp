@@ -175,6 +175,19 @@ TEST_F(TaskManagerTest, CompletingPaysAppliesTheBonusAndStoresTheIds) {
     EXPECT_EQ(analytics.Count("AllCompleted"), 1);
 }
 
+TEST_F(TaskManagerTest, APrizeFactorBeyondTheIntRangeIsReadAndCompleted) {
+    // Prize and cost factors are not bounded like counts: a published table may hold any.
+    UseTable({"r0_a,A,All,5,Cash,IncreasePrize,3.136E9", "r0_b,B,All,5,Cash,DecreaseCost,-1e30"});
+    wallet.balance[CurrencyType::Cash] = foundation::IdleNumber(12);
+    Init();
+    ASSERT_EQ(manager.GetTasks().size(), 2u);
+    ASSERT_TRUE(manager.OnClickWhileTaskAchieved("r0_a"));
+    ASSERT_TRUE(manager.OnClickWhileTaskAchieved("r0_b"));
+    EXPECT_EQ(manager.GetTasks()[0].TaskState, TaskState::Completed);
+    EXPECT_EQ(manager.GetTasks()[1].TaskState, TaskState::Completed);
+    EXPECT_EQ(wallet.balance[CurrencyType::Cash], foundation::IdleNumber(2));
+}
+
 TEST_F(TaskManagerTest, StoredIdsCompleteTheFirstTaskOfThatIdOnly) {
     UseTable({"r0_a,A,All,5,Cash,IncreaseCustomer,1", "r0_a,Again,All,6,Cash,IncreaseCustomer,1",
               "r0_b,B,All,7,Cash,IncreaseCustomer,1"});
