@@ -194,8 +194,10 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open() {
     };
 
     // Check before anything writes to the file: a damaged or foreign file is kept as found.
+    // The full check, not the quick one: rows out of key order pass the quick check, and in
+    // such a file a value saved under a key may not read back. A preference file is small.
     std::string check;
-    if (int result = run("PRAGMA quick_check", &check); result != SQLITE_OK) {
+    if (int result = run("PRAGMA integrity_check(1)", &check); result != SQLITE_OK) {
         return failure(result);
     }
     if (check != "ok") {

@@ -574,6 +574,24 @@ const UnusableFileCase kUnusableFiles[] = {
          WriteFile(path, bytes);
          return bytes;
      }},
+    {"rows_out_of_key_order",
+     [](const std::string& path) {
+         {
+             SqlitePreferenceStore store(path);
+             store.SetString("key_a", "first");
+             store.SetString("key_b", "second");
+             EXPECT_TRUE(store.Save());
+         }
+         // Each page reads well, but the keys no longer run in order: a lookup by key would
+         // miss "key_c", and a value saved under it would not read back after reopening.
+         std::string bytes = ReadFile(path);
+         const size_t at = bytes.find("key_a");
+         EXPECT_NE(at, std::string::npos);
+         EXPECT_EQ(bytes.find("key_a", at + 1), std::string::npos);
+         bytes[at + 4] = 'c';
+         WriteFile(path, bytes);
+         return bytes;
+     }},
     {"foreign_database",
      [](const std::string& path) {
          {
