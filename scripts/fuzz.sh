@@ -37,16 +37,21 @@ out=build/fuzz/runs
 mkdir -p "$out"
 seconds=$(python3 -c "print(int(float('$minutes') * 60))")
 
-# JSON readers also get the common JSON tokens.
+# The target's dictionary option: its own tokens, and the common JSON ones for JSON readers
+# (the data folder target reads the game data files, so it gets their tokens too).
 dictionary() {
   local target="$1" dict="$out/$1.dict"
   : >"$dict"
-  [[ -f "fuzz/dict/$target.dict" ]] && cat "fuzz/dict/$target.dict" >>"$dict"
+  local own="$target"
+  [[ "$target" == "data_folder" ]] && own="game_data"
+  [[ -f "fuzz/dict/$own.dict" ]] && cat "fuzz/dict/$own.dict" >>"$dict"
   case "$target" in
-    pref_import|stored_record|remote_settings|game_data|lot_layout|roads|vehicle_looks|game_save)
+    pref_import|stored_record|remote_settings|game_data|lot_layout|roads|vehicle_looks|game_save|\
+    data_folder)
       cat fuzz/dict/json_common.dict >>"$dict" ;;
   esac
-  echo "$dict"
+  [[ -s "$dict" ]] && echo "-dict=$dict"
+  return 0
 }
 
 run() {
@@ -57,16 +62,13 @@ run() {
   before=$(ls "$crashes" | wc -l)
   # Findings are kept and the run goes on, so one fault does not hide the others.
   "build/fuzz/fuzz/carlot_fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-    -print_final_stats=1 -dict="$(dictionary "$target")" -artifact_prefix="$crashes/" \
+    -print_final_stats=1 $(dictionary "$target") -artifact_prefix="$crashes/" \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     "$corpus" "fuzz/corpus/$target" >"$out/$target.log" 2>&1 || true
   local after runs rate
   after=$(ls "$crashes" | wc -l)
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$out/$target.log" | tail -1 |
-         awk '{print $2}')
-  if [[ -z "$runs" ]]; then
-    runs=$(grep -o '#[0-9]*' "$out/$target.log" | tail -1 | tr -d '#')
-  fi
+  # The last progress line of the fork mode: "#RUNS: cov: ... exec/s RATE ...".
+  runs=$( (grep -o '^#[0-9]*' "$out/$target.log" || true) | tail -1 | tr -d '#')
   rate=$(python3 -c "print(round(${runs:-0} / max(1, $seconds)))")
   printf '%-18s %4s min  %10s runs  %7s runs/s  %s new findings\n' "$target" "$minutes" \
     "${runs:-?}" "$rate" "$((after - before))" | tee -a "$out/summary.txt"

@@ -1,8 +1,9 @@
 /* The design data assets read as JSON: the game data tree, the run and station tables, the
-   templates, the investor offers and the task pictures. The first byte picks which asset the
+   templates, the investor offers and the task pictures. The last byte picks which asset the
    rest replaces. */
 
 #include <array>
+#include <type_traits>
 
 #include "economy/offer_base_so.h"
 #include "fuzz_support.h"
@@ -61,38 +62,46 @@ void CheckRunOrder(const gameplay::Gameplay& tree) {
     FUZZ_CHECK(back);
 }
 
+/* Loads T's asset from the input, checks it and lets it go. */
+template <class T>
+void Check() {
+    const T* asset = LoadAgain<T>();
+    if constexpr (std::is_same_v<T, gameplay::LocalGameplayData>) {
+        if (asset != nullptr) {
+            CheckRunOrder(asset->GetGameplay());
+        }
+    }
+    foundation::AssetSingleton<T>::ResetInstance();
+}
+
+struct Asset {
+    const char* name;
+    void (*check)();
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLogs();
-    static const std::array<const char*, 6> kAssets{
-        gameplay::LocalGameplayData::kAssetName, gameplay::RunBaseSo::kAssetName,
-        parking::StationBaseSo::kAssetName,      parking::TemplateBaseSo::kAssetName,
-        economy::OfferBaseSo::kAssetName,        tasks::TaskSpriteBaseSo::kAssetName};
+    // Only the asset the input replaces is loaded: the others read the shipped files, which
+    // would only slow every run down.
+    static const std::array<Asset, 6> kAssets{{
+        {gameplay::LocalGameplayData::kAssetName, Check<gameplay::LocalGameplayData>},
+        {gameplay::RunBaseSo::kAssetName, Check<gameplay::RunBaseSo>},
+        {parking::StationBaseSo::kAssetName, Check<parking::StationBaseSo>},
+        {parking::TemplateBaseSo::kAssetName, Check<parking::TemplateBaseSo>},
+        {economy::OfferBaseSo::kAssetName, Check<economy::OfferBaseSo>},
+        {tasks::TaskSpriteBaseSo::kAssetName, Check<tasks::TaskSpriteBaseSo>},
+    }};
     fuzz::InputParts input(data, size);
-    const char* name = kAssets[input.TakeInRange<size_t>(0, kAssets.size() - 1)];
+    const Asset& asset = kAssets[input.TakeInRange<size_t>(0, kAssets.size() - 1)];
 
     platform::Scene scene;
     platform::Scene::SetCurrent(&scene);
     platform::Resources resources;
-    resources.Override(name, input.TakeRest());
+    resources.Override(asset.name, input.TakeRest());
     scene.Services().Set<platform::Resources>(&resources);
-
-    if (const auto* tree = LoadAgain<gameplay::LocalGameplayData>()) {
-        CheckRunOrder(tree->GetGameplay());
-    }
-    LoadAgain<gameplay::RunBaseSo>();
-    LoadAgain<parking::StationBaseSo>();
-    LoadAgain<parking::TemplateBaseSo>();
-    LoadAgain<economy::OfferBaseSo>();
-    LoadAgain<tasks::TaskSpriteBaseSo>();
-
-    foundation::AssetSingleton<gameplay::LocalGameplayData>::ResetInstance();
-    foundation::AssetSingleton<gameplay::RunBaseSo>::ResetInstance();
-    foundation::AssetSingleton<parking::StationBaseSo>::ResetInstance();
-    foundation::AssetSingleton<parking::TemplateBaseSo>::ResetInstance();
-    foundation::AssetSingleton<economy::OfferBaseSo>::ResetInstance();
-    foundation::AssetSingleton<tasks::TaskSpriteBaseSo>::ResetInstance();
+    asset.check();
     platform::Scene::SetCurrent(nullptr);
     return 0;
 }

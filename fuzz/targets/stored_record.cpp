@@ -1,5 +1,5 @@
 /* What the store holds for a player: a run's progress record, or a balance, as an edited or
-   damaged save may hold them. The first byte picks which. */
+   damaged save may hold them. The last byte picks which. */
 
 #include <cmath>
 
