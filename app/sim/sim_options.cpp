@@ -2,9 +2,31 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace carlot::sim {
 namespace {
+
+/* `text` in single quotes with its control characters as escapes ("\n", "\x1b"): an error
+   that repeats an argument stays one line. */
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (code < 0x20 || code == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", code);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
 
 /* The whole text is one decimal number: no blanks, no sign but a leading minus, no hex
    ("0x10"), no "inf" or "nan". */
@@ -109,21 +131,22 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
             out.quiet = true;
         } else if (a == "--seed") {
             if (!value(v) || !ParseUnsigned(v, out.seed)) {
-                error = error.empty() ? "--seed needs a non-negative whole number, got '" + v + "'"
+                error = error.empty() ? "--seed needs a non-negative whole number, got " + Quoted(v)
                                       : error;
                 return false;
             }
         } else if (a == "--minutes") {
             double m = 0;
             if (!value(v) || !ParseNumber(v, m) || m <= 0.0 || m > 100000.0) {
-                error = error.empty() ? "--minutes needs a number above 0, got '" + v + "'" : error;
+                error =
+                    error.empty() ? "--minutes needs a number above 0, got " + Quoted(v) : error;
                 return false;
             }
             out.minutes = m;
         } else if (a == "--frame-ms") {
             double ms = 0;
             if (!value(v) || !ParseNumber(v, ms) || ms < 1.0 || ms > 250.0) {
-                error = error.empty() ? "--frame-ms needs a number from 1 to 250, got '" + v + "'"
+                error = error.empty() ? "--frame-ms needs a number from 1 to 250, got " + Quoted(v)
                                       : error;
                 return false;
             }
@@ -137,7 +160,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
             } else if (v == "greedy") {
                 out.policy = Policy::Greedy;
             } else {
-                error = "unknown policy '" + v + "' (use idle or greedy)";
+                error = "unknown policy " + Quoted(v) + " (use idle or greedy)";
                 return false;
             }
         } else if (a == "--play") {
@@ -145,7 +168,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
                 return false;
             }
             if (v != "screens" && v != "direct") {
-                error = "unknown play '" + v + "' (use screens or direct)";
+                error = "unknown play " + Quoted(v) + " (use screens or direct)";
                 return false;
             }
             out.screens = v == "screens";
@@ -172,8 +195,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
         } else if (a == "--seeds") {
             if (!value(v) || !ParseSeedRange(v, out.firstSeed, out.lastSeed)) {
                 error = error.empty() ? "--seeds needs A..B with 0 <= A <= B and at most 1000 "
-                                        "seeds, got '" +
-                                            v + "'"
+                                        "seeds, got " +
+                                            Quoted(v)
                                       : error;
                 return false;
             }
@@ -182,12 +205,12 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
             uint64_t jobs = 0;
             if (!value(v) || !ParseUnsigned(v, jobs) || jobs < 1 || jobs > 256) {
                 error =
-                    error.empty() ? "--jobs needs a number from 1 to 256, got '" + v + "'" : error;
+                    error.empty() ? "--jobs needs a number from 1 to 256, got " + Quoted(v) : error;
                 return false;
             }
             out.jobs = static_cast<int>(jobs);
         } else {
-            error = "unknown option '" + a + "' (see --help)";
+            error = "unknown option " + Quoted(a) + " (see --help)";
             return false;
         }
     }

@@ -91,6 +91,9 @@ TEST(SimulatorCliTest, BadInputGetsOneClearLineAndANonZeroExit) {
         {"--minutes nan", 2, "--minutes needs a number above 0"},
         {"--frame-ms inf", 2, "--frame-ms needs a number from 1 to 250"},
         {"--prefs ''", 2, "--prefs needs a path, got ''"},
+        // An argument with a line break or another control character is shown escaped.
+        {"--policy 'la\nzy'", 2, "unknown policy 'la\\nzy'"},
+        {"'--sp\x1b[1meed'", 2, "unknown option '--sp\\x1b[1meed'"},
         {"--data ''", 2, "--data needs a path"},
         {"--snapshot ''", 2, "--snapshot needs a path"},
         {"--timeline ''", 2, "--timeline needs a path"},
