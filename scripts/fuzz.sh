@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets for a given time, several at once, and keeps new crash inputs.
 #   bash scripts/fuzz.sh [--minutes M] [--jobs N] [TARGET ...]
+#   bash scripts/fuzz.sh --merge [TARGET ...]
 # Builds the fuzz preset (clang, AddressSanitizer, UndefinedBehaviorSanitizer), then runs every
 # target of fuzz/targets (or the ones named) for M minutes each (default 10), N at a time
 # (default 3). A finding (crash, broken property, leak, timeout, out of memory) is written to
 # fuzz/crashes/<target>/, where the replay test picks it up from then on: mend the fault, keep
 # the file. Inputs that reach new code go to build/fuzz/corpus/<target>, not into the tree, so
 # the tree's seeds stay small. Prints one line per target: runs, runs per second, findings.
+# --merge adds to fuzz/corpus/<target> the inputs of build/fuzz/corpus/<target> that reach code
+# the tree's corpus does not (edges, not hit counts, so the corpus the tests replay stays small).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 minutes=10
 jobs=3
+merge=0
 targets=()
 while (($#)); do
   case "$1" in
     --minutes) minutes="$2"; shift ;;
     --jobs) jobs="$2"; shift ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    --merge) merge=1 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac
@@ -32,6 +37,18 @@ fi
 CARLOT_FUZZ=1 bash scripts/setup.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" $(printf ' --target carlot_fuzz_%s' "${targets[@]}")
+
+if ((merge)); then
+  for target in "${targets[@]}"; do
+    mkdir -p "fuzz/corpus/$target" "build/fuzz/corpus/$target"
+    before=$(ls "fuzz/corpus/$target" | wc -l)
+    "build/fuzz/fuzz/carlot_fuzz_$target" -merge=1 -use_counters=0 "fuzz/corpus/$target" \
+      "build/fuzz/corpus/$target" >"build/fuzz/merge_$target.log" 2>&1
+    printf '%-18s %5s corpus files (%s added)\n' "$target" "$(ls "fuzz/corpus/$target" | wc -l)" \
+      "$(($(ls "fuzz/corpus/$target" | wc -l) - before))"
+  done
+  exit 0
+fi
 
 out=build/fuzz/runs
 mkdir -p "$out"
