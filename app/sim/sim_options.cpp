@@ -115,7 +115,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) {
+            // "--report --data x" lacks the report's path: the next option is no value.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = "option " + a + " needs a value";
                 return false;
             }

@@ -82,6 +82,8 @@ TEST(SimulatorCliTest, BadInputGetsOneClearLineAndANonZeroExit) {
         {"--policy lazy", 2, "unknown policy 'lazy'"},
         {"--play blind", 2, "unknown play 'blind'"},
         {"--seed", 2, "option --seed needs a value"},
+        {"--report --data", 2, "option --report needs a value"},
+        {"--prefs --quiet", 2, "option --prefs needs a value"},
         // Texts the C library would read anyway: a blank and a minus make a huge seed, a hex
         // prefix 16 minutes, an empty path a game without a save.
         {"--seed ' -1'", 2, "--seed needs a non-negative whole number, got ' -1'"},
