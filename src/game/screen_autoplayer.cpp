@@ -194,7 +194,7 @@ void ScreenAutoplayer::Think(platform::Scene& scene, UiSystem& ui, const UiQuery
     }
     // 5. The stations in turn; after a whole round without a purchase, a tap on the ground
     // closes the popup.
-    VisitNextStation(scene, ui);
+    VisitNextStation(scene, ui, query);
 }
 
 bool ScreenAutoplayer::BoosterWanted(const UiQuery& query) const {
@@ -289,9 +289,16 @@ bool ScreenAutoplayer::BringIntoView(platform::Scene& scene, UiSystem& ui,
     if (!screen) {
         return false;
     }
+    if (_drag.target.Get() == &object && std::abs(screen->y - _drag.targetY) < 1.0f) {
+        return false;
+    }
+    _drag.target = &object;
+    _drag.targetY = screen->y;
     const float height = static_cast<float>(ui.Screen().height);
     const float width = static_cast<float>(ui.Screen().width);
-    const float towards = screen->y > 0.5f * height ? -1.0f : 1.0f;
+    // The lot follows the pointer the other way up: a pointer moving up the screen (growing y)
+    // moves what is drawn down.
+    const float towards = screen->y > 0.5f * height ? 1.0f : -1.0f;
     _drag.point = glm::vec2(0.5f * width, 0.5f * height - towards * 0.5f * kDragShare * height);
     _drag.step = glm::vec2(0.0f, towards * kDragShare * height / kDragSteps);
     if (ui.Raycast(_drag.point)) {
@@ -303,7 +310,8 @@ bool ScreenAutoplayer::BringIntoView(platform::Scene& scene, UiSystem& ui,
     return true;
 }
 
-void ScreenAutoplayer::VisitNextStation(platform::Scene& scene, UiSystem& ui) {
+void ScreenAutoplayer::VisitNextStation(platform::Scene& scene, UiSystem& ui,
+                                        const UiQuery& query) {
     std::vector<ui::EntryPoint*> stations;
     for (ui::EntryPoint* entry : scene.FindObjectsOfType<ui::EntryPoint>(false)) {
         if (entry->GetGameObject().IsActiveInHierarchy()) {
@@ -328,14 +336,17 @@ void ScreenAutoplayer::VisitNextStation(platform::Scene& scene, UiSystem& ui) {
         TapAt(ui, *point);
         return;
     }
-    // Covered by the open popup: a tap on the bare ground closes it. Out of view: drag the
-    // lot so that the station comes towards the screen's middle.
+    // Covered by the open popup: a tap on the bare ground closes it. Out of view, or under a
+    // button that stays on screen (the booster's, say): drag the lot so that the station comes
+    // towards the screen's middle.
     const std::optional<glm::vec3> screen =
         ui::WorldToScreenPoint(scene, TapCentre(station->GetGameObject()));
     const bool onScreen = screen && screen->x >= 0.0f && screen->y >= 0.0f &&
                           screen->x < static_cast<float>(ui.Screen().width) &&
                           screen->y < static_cast<float>(ui.Screen().height);
-    if (onScreen) {
+    const bool popupOpen = Shown(query, "StationPopupUiController/m_upgradePopUp") ||
+                           Shown(query, "StationPopupUiController/m_unlockPopup");
+    if (onScreen && popupOpen) {
         if (const std::optional<glm::vec2> ground = ui::BareGroundPoint(scene)) {
             TapAt(ui, *ground);
             // The same station again next time, now that it shows.

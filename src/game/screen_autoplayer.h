@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include "game/autoplayer.h"
+#include "platform/object.h"
 
 namespace carlot::platform {
 class Scene;
@@ -60,6 +61,10 @@ private:
         int stepsLeft = 0;
         glm::vec2 point{0.0f};
         glm::vec2 step{0.0f};
+        // What the last drag was for and where it was drawn then: a drag that moved nothing
+        // (the lot's end) is not repeated for ever.
+        platform::Handle<const platform::GameObject> target;
+        float targetY = 0.0f;
     };
 
     void Think(platform::Scene& scene, platform::ui::UiSystem& ui,
@@ -74,9 +79,10 @@ private:
     /* Taps a tip coin, gift box or the investor drawn on an uncovered spot; false when none. */
     bool TapLotPickup(platform::Scene& scene, platform::ui::UiSystem& ui);
     /* Taps the next station in turn (or drags the lot towards it). */
-    void VisitNextStation(platform::Scene& scene, platform::ui::UiSystem& ui);
+    void VisitNextStation(platform::Scene& scene, platform::ui::UiSystem& ui,
+                          const platform::ui::UiQuery& query);
     /* Drags the lot so that the object comes towards the screen's middle; false when no drag
-       could start. */
+       could start or the last one, for the same object, did not move it. */
     bool BringIntoView(platform::Scene& scene, platform::ui::UiSystem& ui,
                        const platform::GameObject& object);
     /* Where a world object's tap area is drawn, when that spot is on the screen and no
