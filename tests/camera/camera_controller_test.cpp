@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "camera/camera_controller.h"
 #include "camera/camera_rig.h"
 #include "camera/camera_view_controller.h"
@@ -95,11 +98,14 @@ TEST_F(CameraTest, InitPutsTheCameraAtTheUnclampedStartAndIgnoresInputBefore) {
 
 TEST_F(CameraTest, SmallMovesAccumulateUntilTheyPassTheThresholdThenApplyAtOnce) {
     controller->Init({-100.0f, 100.0f}, 0.0f);
+    const int movesAtInit = moves;
     Press(100);
     Hold(104);  // 4 px from the last accepted position: nothing
     EXPECT_FLOAT_EQ(Z(), 0.0f);
-    Hold(108);  // 8 px now: the whole distance at once
+    EXPECT_EQ(moves, movesAtInit);
+    Hold(108);  // 8 px now: the whole distance at once, announced once
     EXPECT_NEAR(Z(), 8.0f * Speed() * kFrame, 1e-5f);
+    EXPECT_EQ(moves, movesAtInit + 1);
     const float afterFirst = Z();
     Hold(112);  // measured from 108 again
     EXPECT_FLOAT_EQ(Z(), afterFirst);
@@ -156,6 +162,48 @@ TEST_F(SlowCameraTest, ReleaseGlidesFiveTimesTheMeanOfTheLastFiveStepsOverHalfAS
     EXPECT_GT(moves, movesBefore);             // every glide step is announced
 }
 
+TEST_F(SlowCameraTest, TheGlideEasesOutCubicAndArrivesInHalfASecond) {
+    controller->Init({-100.0f, 100.0f}, 0.0f);
+    Press(0);
+    const float step = 0.2f / (Speed() * kFrame);  // pixels per frame for 0.2 world units
+    for (int i = 1; i <= 5; ++i) {
+        Hold(step * static_cast<float>(i));
+    }
+    const float released = Z();
+    Release(step * 5.0f);
+    // 5 x 0.2 = 1 world unit in all; out-cubic: 1 - (1 - t / 0.5)^3 of it at time t. The glide
+    // takes its first step in the frame of the release.
+    int frames = 1;
+    for (float seconds : {0.1f, 0.25f, 0.4f, 0.5f, 0.6f}) {
+        SCOPED_TRACE(seconds);
+        const int until = static_cast<int>(std::lround(seconds / kFrame));
+        Idle(until - frames);
+        frames = until;
+        const float t = std::min(seconds / 0.5f, 1.0f);
+        EXPECT_NEAR(Z() - released, 1.0f - std::pow(1.0f - t, 3.0f), 2e-3f);
+    }
+}
+
+TEST_F(CameraTest, ANewRunMidDragForgetsTheStepsAndKeepsItsOwnRange) {
+    controller->Init({-100.0f, 100.0f}, 0.0f);
+    Press(0);
+    Hold(500);
+    Hold(1000);
+    ASSERT_FALSE(controller->LastMoves().empty());
+    // The next run is loaded under the finger: its start point, its range, no history.
+    controller->Init({0.0f, 10.0f}, 4.0f);
+    EXPECT_TRUE(controller->LastMoves().empty());
+    Release(1000);
+    Idle(40);
+    EXPECT_FLOAT_EQ(Z(), 4.0f);  // no glide from the old steps
+    Press(0);
+    Hold(1900);
+    EXPECT_FLOAT_EQ(Z(), 10.0f);  // clamped to the new range
+    Hold(0);
+    Hold(-1900);
+    EXPECT_FLOAT_EQ(Z(), 0.0f);
+}
+
 TEST_F(CameraTest, ATapWithoutMovementLeavesTheCameraStillAndAPressKillsTheGlide) {
     controller->Init({-100.0f, 100.0f}, 0.0f);
     Press(300);
@@ -206,6 +254,12 @@ TEST_F(TallScreenCameraTest, SpeedAndVisibleWidthFollowTheScreenShape) {
     auto* camera = object->GetComponent<platform::Camera>();
     const float width = camera->orthographicSize * 2.0f * camera->Aspect();
     EXPECT_NEAR(width, object->GetComponent<CameraAspectRatio>()->targetWidth, 1e-4f);
+    const float targetWidth = object->GetComponent<CameraAspectRatio>()->targetWidth;
+    EXPECT_NEAR(camera->orthographicSize, targetWidth / (1080.0f / 2340.0f * 2.0f), 1e-4f);
+    // A window made wider keeps the same width of lot in view: the visible height shrinks.
+    interface->SetScreen({1080, 1080});
+    Idle();
+    EXPECT_NEAR(camera->orthographicSize, targetWidth / 2.0f, 1e-4f);
 }
 
 TEST_F(CameraTest, AFullScreenDragMovesAboutOneScreenOfLot) {
