@@ -111,6 +111,60 @@ TEST_F(ServiceEffectsTest, AThreeSecondWashWorksUntil2p25ThenRestoresAndShinesUn
     (void)shared;
 }
 
+TEST_F(ServiceEffectsTest, PaintAndPolishKeepTheirLookUntil2p25ThenRestoreAndShineUntil3) {
+    struct Case {
+        RequestType service;
+        const char* work;  // what the work shows on the car while it lasts
+    };
+    for (const Case c :
+         {Case{RequestType::Painting, "paint_spray"}, Case{RequestType::Polishing, "sponge"}}) {
+        SCOPED_TRACE(EnumName(c.service));
+        parking::Vehicle* car = Client(c.service);
+        platform::MeshRenderer* body = Renderer(car, CarPart::Car);
+        // The colour drawn without the effect: the shared material's, white without one.
+        const glm::vec4 clean =
+            body->GetSharedMaterial() ? body->GetSharedMaterial()->Color() : glm::vec4(1.0f);
+        auto* paint = dynamic_cast<PaintVfx*>(Active(car));
+        auto* polish = dynamic_cast<PolishVfx*>(Active(car));
+        ASSERT_TRUE(paint != nullptr || polish != nullptr);
+        const glm::vec4 before = paint != nullptr ? paint->m_dirtyColor : polish->m_badPaintColor;
+        ASSERT_NE(before, clean);
+        // Arrival: the painted parts wear the before-service colour.
+        ASSERT_TRUE(body->HasOwnMaterial());
+        EXPECT_EQ(body->DrawnMaterial()->Color(), before);
+        const VehicleColor colour = Parts(car)->Color();
+
+        car->GetComponent<parking::VehicleVfxController>()->FixVfx(3.0f);
+        Seconds(2.2f);
+        EXPECT_EQ(body->DrawnMaterial()->Color(), before);  // still working
+        EXPECT_EQ(Effects(c.work), 1);
+        EXPECT_EQ(Parts(car)->Color(), colour);
+        Seconds(0.1f);  // 2.3 s: the saved material back, the shine under way
+        EXPECT_EQ(body->DrawnMaterial()->Color(), clean);
+        EXPECT_LT(body->DrawnMaterial()->ShineSlider(), -0.6f);
+        EXPECT_EQ(Parts(car)->Color() != colour, c.service == RequestType::Painting);
+        if (c.service == RequestType::Painting) {
+            EXPECT_EQ(Effects(c.work), 0);
+        }
+        Seconds(0.2f);  // 2.5 s: a polishing sponge stops wiping and shrinks away
+        EXPECT_EQ(Effects(c.work), c.service == RequestType::Polishing ? 1 : 0);
+        for (const platform::GameObject* object : world.scene.Objects()) {
+            if (object->GetTag() == c.work && !object->IsDestroyed()) {
+                EXPECT_EQ(object->GetComponent<SpongeAnimation>()->State(), "Empty");
+                EXPECT_GT(object->GetLocalScale().x, 0.0f);
+                EXPECT_LT(object->GetLocalScale().x, 1.0f);
+            }
+        }
+        Seconds(0.4f);  // 2.9 s: the sponge is gone, the shine not yet at its end
+        EXPECT_EQ(Effects(c.work), 0);
+        EXPECT_GT(body->DrawnMaterial()->ShineSlider(), 0.5f);
+        EXPECT_LT(body->DrawnMaterial()->ShineSlider(), 1.0f);
+        Seconds(0.15f);  // past 3 s
+        EXPECT_FLOAT_EQ(body->DrawnMaterial()->ShineSlider(), 1.0f);
+        world.scene.Destroy(&car->GetGameObject());
+    }
+}
+
 TEST_F(ServiceEffectsTest, AnEffectDisabledBeforeItsEndLeavesTheBeforeLook) {
     parking::Vehicle* car = Client(RequestType::Washing);
     car->GetComponent<parking::VehicleVfxController>()->FixVfx(3.0f);
@@ -136,7 +190,10 @@ TEST_F(ServiceEffectsTest, ThePumpBouncesAWholeNumberOfTimesCoveringTheWork) {
         auto* pose = car->VehicleModel()->FindChild("body")->GetComponent<platform::DrawPose>();
         Seconds(0.25f);
         EXPECT_NE(pose->scale, glm::vec3(1.0f));  // mid-pump
-        Seconds(static_cast<float>(c.pumps));
+        // The last pump runs past the end of the work, to the whole number of pumps.
+        Seconds(static_cast<float>(c.pumps) - 0.5f);
+        EXPECT_NE(pose->scale, glm::vec3(1.0f));
+        Seconds(0.5f);
         EXPECT_EQ(pose->scale, glm::vec3(1.0f));  // every pump ends where it began
     }
 }
@@ -200,6 +257,11 @@ TEST_F(ServiceEffectsTest, TheEngineSmokesWithItsHoodOpenAndClosesAfterTheSmokeI
     EXPECT_TRUE(animator->GetBool(parking::VehicleAnimationController::kEngineBroken));
     EXPECT_EQ(Effects("engine_smoke"), 1);
     platform::GameObject* hood = car->PartLocator()->GetTransform(CarPart::Hood);
+    for (const platform::GameObject* object : world.scene.Objects()) {
+        if (object->GetTag() == "engine_smoke") {
+            EXPECT_EQ(object->GetLocalPosition(), hood->GetLocalPosition());  // from the bonnet
+        }
+    }
     car->GetComponent<parking::VehicleVfxController>()->FixVfx(2.0f);
     Seconds(0.3f);
     const glm::vec3 open = glm::degrees(glm::eulerAngles(hood->GetLocalRotation()));
@@ -245,6 +307,121 @@ TEST_F(ServiceEffectsTest, RimsStayOnTheWheelsAndTheNeonGlowFadesIn) {
     neon->GetComponent<parking::VehicleVfxController>()->FixVfx(1.0f);
     Seconds(1.2f);
     EXPECT_FLOAT_EQ(glow->color.w, 1.0f);
+}
+
+TEST_F(ServiceEffectsTest, DustBlowsAwayFromTheCarOnEveryWheel) {
+    struct Case {
+        RequestType service;
+        CarPart wheel;
+        float yaw;  // degrees about the up axis
+    };
+    // Tyres: right wheels turned -90, left +90; rims: every wheel -90.
+    for (const Case c : {Case{RequestType::TireFix, CarPart::WheelFR, -90.0f},
+                         Case{RequestType::TireFix, CarPart::WheelRR, -90.0f},
+                         Case{RequestType::TireFix, CarPart::WheelFL, 90.0f},
+                         Case{RequestType::TireFix, CarPart::WheelRL, 90.0f},
+                         Case{RequestType::RimChange, CarPart::WheelFL, -90.0f},
+                         Case{RequestType::RimChange, CarPart::WheelRR, -90.0f}}) {
+        SCOPED_TRACE(std::string(EnumName(c.service)) + " " + std::string(EnumName(c.wheel)));
+        parking::Vehicle* car = Client(c.service);
+        car->GetComponent<parking::VehicleVfxController>()->FixVfx(1.0f);
+        Seconds(0.3f);
+        platform::GameObject* wheel = car->PartLocator()->GetTransform(c.wheel);
+        int dust = 0;
+        for (platform::GameObject* child : wheel->GetChildren()) {
+            if (child->GetTag() != "dust" || child->IsDestroyed()) {
+                continue;
+            }
+            ++dust;
+            EXPECT_EQ(child->GetLocalPosition(), glm::vec3(0.0f));
+            const glm::vec3 forward = child->GetLocalRotation() * glm::vec3(0, 0, 1);
+            const float radians = glm::radians(c.yaw);
+            EXPECT_NEAR(forward.x, std::sin(radians), 1e-5f);
+            EXPECT_NEAR(forward.z, std::cos(radians), 1e-5f);
+        }
+        EXPECT_EQ(dust, 1);
+        world.scene.Destroy(&car->GetGameObject());
+    }
+}
+
+TEST_F(ServiceEffectsTest, SuspensionSmokeAndABadExhaustShowFromArrivalToTheRepair) {
+    parking::Vehicle* car = Client(RequestType::Suspension);
+    EXPECT_EQ(Effects("suspension_smoke"), 4);
+    for (CarPart w : {CarPart::WheelFR, CarPart::WheelFL, CarPart::WheelRR, CarPart::WheelRL}) {
+        int smoke = 0;
+        for (platform::GameObject* child : car->PartLocator()->GetTransform(w)->GetChildren()) {
+            smoke += child->GetTag() == "suspension_smoke" ? 1 : 0;
+        }
+        EXPECT_EQ(smoke, 1) << EnumName(w);
+    }
+    car->GetComponent<parking::VehicleVfxController>()->FixVfx(1.0f);
+    Seconds(0.2f);
+    EXPECT_EQ(Effects("suspension_smoke"), 4);  // the work still runs
+    Seconds(0.1f);
+    EXPECT_EQ(Effects("suspension_smoke"), 0);
+
+    parking::Vehicle* smoky = Client(RequestType::ExhaustFix);
+    platform::GameObject* normal = smoky->VehicleModel()->FindChild("exhaust");
+    ASSERT_NE(normal, nullptr);
+    auto* normalSmoke = normal->GetComponent<platform::ParticleEmitter>();
+    EXPECT_FALSE(normalSmoke->IsPlaying());
+    platform::GameObject* bad = nullptr;
+    for (platform::GameObject* object : world.scene.Objects()) {
+        bad = object->GetTag() == "bad_exhaust" && !object->IsDestroyed() ? object : bad;
+    }
+    ASSERT_NE(bad, nullptr);
+    // At the exhaust pipe, wherever the car stands.
+    const glm::vec3 pipe = smoky->PartLocator()->GetTransform(CarPart::Exhaust)->GetPosition();
+    EXPECT_NEAR(glm::distance(bad->GetPosition(), pipe), 0.0f, 1e-4f);
+    smoky->GetComponent<parking::VehicleVfxController>()->FixVfx(1.0f);
+    Seconds(0.3f);
+    EXPECT_EQ(Effects("bad_exhaust"), 0);
+    EXPECT_TRUE(normalSmoke->IsPlaying());
+}
+
+TEST_F(ServiceEffectsTest, TheNeonGlowTakesTheLowestShadeOfARandomOrTheCarsOwnColour) {
+    for (bool random : {false, true}) {
+        SCOPED_TRACE(random ? "random colour" : "the car's colour");
+        parking::Vehicle* car = Client(RequestType::Neon);
+        auto* neon = dynamic_cast<NeonVfx*>(Active(car));
+        ASSERT_NE(neon, nullptr);
+        neon->m_useRandomColor = random;
+        auto* glow =
+            car->VehicleModel()->FindChild("neon_glow")->GetComponent<platform::SpriteRenderer>();
+        car->GetComponent<parking::VehicleVfxController>()->FixVfx(1.0f);
+        Seconds(0.3f);
+        std::vector<glm::vec3> allowed;
+        for (const auto& pair : neon->m_paintColorPairs->ColorPairList()) {
+            if (random || pair.m_vehicleColor == Parts(car)->Color()) {
+                const auto range = neon->m_paintColorPairs->GetPaintColorRange(pair.m_vehicleColor);
+                allowed.push_back(glm::vec3(range->first));
+            }
+        }
+        ASSERT_FALSE(allowed.empty());
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), glm::vec3(glow->color)), allowed.end());
+        EXPECT_LT(glow->color.w, 1.0f);  // fading in over its duration
+        world.scene.Destroy(&car->GetGameObject());
+    }
+}
+
+TEST_F(ServiceEffectsTest, DisabledEffectsStopThePumpAndTheDustTimer) {
+    parking::Vehicle* car = Client(RequestType::Gas);
+    auto* pose = car->VehicleModel()->FindChild("body")->GetComponent<platform::DrawPose>();
+    car->GetComponent<parking::VehicleVfxController>()->FixVfx(3.0f);
+    Seconds(0.25f);
+    Active(car)->SetEnabled(false);
+    const glm::vec3 stopped = pose->scale;
+    ASSERT_NE(stopped, glm::vec3(1.0f));
+    Seconds(0.5f);
+    EXPECT_EQ(pose->scale, stopped);
+
+    parking::Vehicle* rims = Client(RequestType::RimChange);
+    rims->GetComponent<parking::VehicleVfxController>()->FixVfx(1.0f);
+    Seconds(0.3f);
+    ASSERT_EQ(Effects("dust"), 4);
+    Active(rims)->SetEnabled(false);
+    Seconds(2.0f);
+    EXPECT_EQ(Effects("dust"), 4);  // nothing left to clear it away
 }
 
 TEST_F(ServiceEffectsTest, TheBodySwaysAsADrawnPoseAndTheDoorStaysWhereTheGameKeepsIt) {

@@ -96,6 +96,9 @@ TEST(ShippedLooksTest, EveryModelBuildsAVehicleThatCanBePaintedAndVisited) {
         ASSERT_NE(parts, nullptr);
         const auto& colors = config.GetAvailableColors();
         EXPECT_NE(std::find(colors.begin(), colors.end(), parts->Color()), colors.end());
+        // Every kind is drawn with a paint effect: it has another colour to be repainted in.
+        EXPECT_GE(std::set<VehicleColor>(colors.begin(), colors.end()).size(), 2u)
+            << config.Model();
         for (VehiclePart* part : parts->EnabledParts()) {
             for (const Mesh& mesh : part->m_meshFilterList) {
                 EXPECT_FALSE(mesh.empty()) << config.Model() << " " << EnumName(part->m_carPart);
