@@ -1,5 +1,7 @@
 #include "gameplay/gameplay_data.h"
 
+#include <set>
+
 #include "remote/invariant_text.h"
 #include "tasks/upgrade_csv_reader.h"
 
@@ -96,6 +98,25 @@ void to_json(platform::Json& json, const Gameplay& gameplay) {
 
 void from_json(const platform::Json& json, Gameplay& gameplay) {
     json.at("outerRunList").get_to(gameplay.outerRunList);
+    // The run order finds a run by its id: a blank id reads as "no run yet", and of two runs
+    // with one id the order would only ever reach the first, looping short of the start.
+    std::set<std::string> ids;
+    for (const OuterRunData& outerRun : gameplay.outerRunList) {
+        for (size_t r = 0; r < outerRun.runDataList.size(); ++r) {
+            const std::string& id = outerRun.runDataList[r].runId;
+            if (remote::IsBlank(id)) {
+                throw platform::Json::other_error::create(
+                    501,
+                    "run " + std::to_string(r + 1) + " of outer run '" + outerRun.outerRunId +
+                        "' has a blank id",
+                    &json);
+            }
+            if (!ids.insert(id).second) {
+                throw platform::Json::other_error::create(501, "run id '" + id + "' appears twice",
+                                                          &json);
+            }
+        }
+    }
 }
 
 void from_json(const platform::Json& json, LocalGameplayData& data) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gameplay/gameplay_data.h"
 #include "platform/json.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 
 namespace carlot::gameplay {
 namespace {
@@ -85,6 +89,62 @@ TEST(GameplayTest, ShippedFormReadsRunsWithTheirCompletionCost) {
     EXPECT_EQ(run.completeCost, foundation::IdleNumber(2.5, 4));
     EXPECT_TRUE(run.upgradableDataList.empty());
     EXPECT_EQ(platform::Json(tree), json);
+}
+
+/* The tree read from a game data file of the given outer runs (each "id:run,run"). */
+std::string GameDataText(const std::vector<std::string>& outerRuns) {
+    platform::Json list = platform::Json::array();
+    for (const std::string& outer : outerRuns) {
+        const size_t colon = outer.find(':');
+        platform::Json runs = platform::Json::array();
+        for (size_t from = colon + 1; from <= outer.size();) {
+            const size_t comma = std::min(outer.find(',', from), outer.size());
+            runs.push_back({{"runId", outer.substr(from, comma - from)},
+                            {"completeCost", {{"m_value", 1.0}, {"m_exponent", 3}}}});
+            from = comma + 1;
+        }
+        list.push_back({{"outerRunId", outer.substr(0, colon)}, {"runDataList", runs}});
+    }
+    return platform::Json{{"outerRunList", list}}.dump();
+}
+
+// Two runs with one id made the run order loop between them (o0:[r0,r1], o1:[r2,r1] went
+// r1, r2, r1, ... and never back to r0), and a run with a blank id cannot be told from "no run".
+TEST(GameplayTest, GameDataWithARunIdTwiceOrBlankIsRefusedNamingFileAndId) {
+    struct Case {
+        std::vector<std::string> outerRuns;
+        std::string error;  // empty: the tree loads
+    };
+    const std::vector<Case> cases{
+        {{"o0:r0,r1", "o1:r2,r3"}, ""},
+        {{"o0:r0,r1", "o1:r2,r1"}, "run id 'r1' appears twice"},
+        {{"o0:r0,r0"}, "run id 'r0' appears twice"},
+        {{"o0:r0", "o1:r1", "o2:r0"}, "run id 'r0' appears twice"},
+        {{"o0:r0,   "}, "run 2 of outer run 'o0' has a blank id"},
+        {{"o0:"}, "run 1 of outer run 'o0' has a blank id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outerRuns.back());
+        platform::Scene scene;
+        platform::Scene::SetCurrent(&scene);
+        platform::Resources resources("/nonexistent-carlot-data");
+        resources.Override(LocalGameplayData::kAssetName, GameDataText(c.outerRuns));
+        scene.Services().Set<platform::Resources>(&resources);
+        LocalGameplayData::ResetInstance();
+        platform::LogCapture log;
+        const LocalGameplayData* data = LocalGameplayData::Instance();
+        if (c.error.empty()) {
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->GetGameplay().GetNextRunId("r3"), "r0");
+            EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+        } else {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_TRUE(log.Contains(c.error, platform::LogLevel::Error)) << c.error;
+            EXPECT_TRUE(log.Contains("game_data.json", platform::LogLevel::Error));
+        }
+        LocalGameplayData::ResetInstance();
+        platform::Scene::SetCurrent(nullptr);
+    }
 }
 
 }  // namespace
