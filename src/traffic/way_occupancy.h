@@ -20,7 +20,7 @@ class Way;
    a look finds the few vehicles within sight without going through every vehicle on the route's
    ways. It hears of every move through the vehicles' position listeners, so the grid always has
    the positions the check itself would read. One per scene, made at the first registration. */
-class WayOccupancy : public platform::PositionListener {
+class WayOccupancy final : public platform::PositionListener {
 public:
     /* A way a vehicle is listed on, and when it was listed there: later entries of one way's
        list have larger numbers, so the numbers give the list's order. */

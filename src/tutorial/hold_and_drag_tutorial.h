@@ -77,6 +77,7 @@ public:
     bool IsImmediate() const { return _immediateTutorial; }
 
 protected:
+    using platform::Component::Start;
     void Awake() override;
     void OnDestroy() override;
 

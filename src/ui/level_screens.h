@@ -91,6 +91,7 @@ public:
     platform::Handle<platform::ui::Image> m_levelImage;
     platform::Handle<MeroTMP> m_title;
 
+    using CanvasController::Show;
     void Show(const gameplay::RunAssetData* data, std::function<void()> onComplete);
     void Hide() override;
 

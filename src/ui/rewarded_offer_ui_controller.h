@@ -21,6 +21,7 @@ public:
     platform::Handle<platform::ui::Image> m_offerImage;
     platform::Handle<platform::GameObject> m_freeButton;
 
+    using CanvasController::Show;
     void Show(const foundation::IdleNumber& offer, const economy::OfferInfoSo* info,
               std::function<void()> onClaim, std::function<void()> onComplete) override;
     void ShowFree(const foundation::IdleNumber& offer, const economy::OfferInfoSo* info,

@@ -310,7 +310,8 @@ void Renderer::Collect(GameObject& object, const glm::mat4& parent, Scene& scene
     }
     glm::mat4 world = parent * LocalMatrix(object, _stepAlpha);
     for (const auto& owned : object.Components()) {
-        if (typeid(*owned) == typeid(DrawPose) && owned->IsEnabled()) {
+        const Component& component = *owned;
+        if (typeid(component) == typeid(DrawPose) && component.IsEnabled()) {
             world = world * static_cast<const DrawPose*>(owned.get())->Matrix();
         }
     }
