@@ -110,6 +110,12 @@ void ShowTaskStep::Init() {
 }
 
 void ShowTaskStep::Show(const foundation::EventArguments*) {
+    // Once a task has been collected the step is over. Every station that reaches level 3
+    // posts the event again, and nothing would light the home screen after a second darkening:
+    // its dark cover would swallow every tap on the lot for good.
+    if (_isCompleted) {
+        return;
+    }
     HidePopups(Scene());
     ui::ITutorialHomeScreen& home = ui::TutorialHomeOf(Scene());
     home.DarkMode(true);

@@ -67,7 +67,8 @@ public:
 
 /* Leads the player to the task list and to collecting a task: the home screen goes dark but
    for the task button, an arrow bounces over it, and inside the list an arrow points at the
-   task. Closing the list without collecting leads there again. */
+   task. Closing the list without collecting leads there again; once a task was collected,
+   the event (posted again by every station reaching level 3) shows nothing more. */
 class ShowTaskStep final : public TutorialStep {
 public:
     std::string_view KindName() const override { return "ShowTaskStep"; }

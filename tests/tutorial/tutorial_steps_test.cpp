@@ -206,6 +206,35 @@ TEST(TutorialStepsTest, ClosingTheTaskListWithoutCollectingLeadsBackToIt) {
     EXPECT_FALSE(screens.listArrow->IsShowing());
 }
 
+TEST(TutorialStepsTest, AnotherStationReachingLevelThreeAfterTheTaskLeavesTheHomeLight) {
+    TutorialGame game;
+    game.Start();
+    game.screens->CloseLevelStart();
+    testing::RecordingScreens& screens = *game.screens;
+    const std::vector<clientsystem::HandlerFactory*>& stations =
+        game.CurrentRun()->GetHandlerFactories();
+    ASSERT_GE(stations.size(), 2u);
+    auto toLevelThree = [&game](clientsystem::HandlerFactory* station) {
+        game.SetCash(foundation::IdleNumber(1.0, 9));
+        ASSERT_TRUE(station->Unlock());
+        ASSERT_TRUE(station->Upgrade());
+        ASSERT_TRUE(station->Upgrade());
+    };
+    toLevelThree(stations[0]);
+    ASSERT_TRUE(screens.dark);
+    screens.Press(screens.taskButton);
+    EventSystemManager::InvokeEvent(EventId::ClickedOnTask);
+    ASSERT_FALSE(screens.dark);
+    const int step = game.tutorial->CurrentStep();
+
+    // The second station posts the same event: the step is over and shows nothing.
+    toLevelThree(stations[1]);
+    EXPECT_FALSE(screens.dark);
+    EXPECT_EQ(screens.darkened, 1);
+    EXPECT_FALSE(screens.taskArrow->IsShowing());
+    EXPECT_EQ(game.tutorial->CurrentStep(), step);
+}
+
 TEST(TutorialStepsTest, AStoredStepSetLowerShowsTheStepItWasAt) {
     TutorialGame game;
     game.Store().SetInt(TutorialBaseSo::kCurrentStepKey, 3);
