@@ -13,7 +13,9 @@
 #include "parking/vehicle.h"
 #include "platform/headless_driver.h"
 #include "platform/log.h"
+#include "platform/preference_store.h"
 #include "platform/scene.h"
+#include "tutorial/tutorial_base_so.h"
 #include "ui/number_text_canvas_controller.h"
 #include "ui/request_bubbles.h"
 #include "ui/station_popup_ui_controller.h"
@@ -42,7 +44,10 @@ public:
         platform::Log::SetStderr(false);
         ResetProgramState();
         HeadlessServiceSettings settings;  // a preference store in memory
-        InstallHeadlessServices(_driver.GetScene(), settings);
+        const HeadlessServices services = InstallHeadlessServices(_driver.GetScene(), settings);
+        // A quarter of an hour in, the first lot's tutorial is behind the player (with the
+        // screens, its level-start screen would hold the clients back).
+        services.store->SetInt(tutorial::TutorialBaseSo::kCurrentStepKey, 4);
         _driver.Load(std::move(entry));
         _driver.RunFrames(1);
     }

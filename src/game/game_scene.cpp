@@ -34,6 +34,7 @@
 #include "remote/remote_config_manager.h"
 #include "services/sound_and_haptics.h"
 #include "services/time_manager.h"
+#include "tutorial/tutorial_base_so.h"
 #include "ui/game_screens.h"
 #include "ui/settings_ui_controller.h"
 #include "ui/ui_manager.h"
@@ -174,6 +175,8 @@ void BuildGameSceneWithScreens(platform::Scene& scene) {
         InstallDebugTools(scene);
         containers->AddComponent<TestBannerRoom>()->overlay =
             platform::ui::InstallTestAdvertOverlay(scene);
+        // The gameplay manager starts it on the first lot only.
+        tutorial::InstallTutorialOverGameScreens(scene);
     }
 }
 

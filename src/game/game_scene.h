@@ -72,8 +72,9 @@ void BuildGameScene(platform::Scene& scene);
 
 /* The same game with its interface: the screens, the floating feedback over the lot, the presses
    in the lot and the investor character (ui::InstallGameScreens), the settings panel, the
-   testers' tools (console, camera editor) and the test adverts as a player sees them (the
-   first-level tutorial comes with tutorial::InstallTutorialOverGameScreens). What the front-ends
+   testers' tools (console, camera editor), the test adverts as a player sees them and the
+   first-level tutorial over the screens (tutorial::InstallTutorialOverGameScreens): a fresh
+   install opens on the level-start screen and is led to the task list. What the front-ends
    play and what a player taps through. The simulator's direct autoplayer plays the scene without
    them. */
 void BuildGameSceneWithScreens(platform::Scene& scene);

@@ -101,8 +101,14 @@ void ScreenAutoplayer::CountOpenedScreens(const UiQuery& query) {
         const bool open = Shown(query, kCountedScreens[i]);
         if (open && !_wasOpen[i]) {
             ++_screenStats.screensOpened;
-            if (std::string_view(kCountedScreens[i]) == "LevelStartUiController") {
+            // The next lot's screen after the charging one ends a trip; the first lot's own
+            // (a fresh install's tutorial) is none.
+            const std::string_view screen = kCountedScreens[i];
+            if (screen == "ChargeUiController") {
+                _travelling = true;
+            } else if (screen == "LevelStartUiController" && _travelling) {
                 ++_stats.runSwitches;
+                _travelling = false;
             }
         }
         _wasOpen[i] = open;
@@ -150,6 +156,13 @@ void ScreenAutoplayer::Think(platform::Scene& scene, UiSystem& ui, const UiQuery
             }
         }
         TapIfLive(ui, query, "TaskUiController/m_btnClose");
+        return;
+    }
+    // The tutorial's darkened home screen swallows every tap but on the button it lights up.
+    if (Shown(query, "HomeUiController/m_darkBg")) {
+        if (TapIfLive(ui, query, "HomeUiController/m_taskButton")) {
+            ++_screenStats.tutorialTaps;
+        }
         return;
     }
     // 2. The open station popup: hold its live button, else go on to the next station.

@@ -26,6 +26,8 @@ struct ScreenPlayStats {
     int screensOpened = 0;
     /* Pointer gestures it made: taps, holds and drags. */
     int gestures = 0;
+    /* Taps on what the tutorial's darkened screen left lit. */
+    int tutorialTaps = 0;
 };
 
 /* Plays the game only as a player does: it reads the screen through the interface query API
@@ -33,7 +35,9 @@ struct ScreenPlayStats {
    events: it taps stations to open their popups and holds the upgrade button while it stays
    live, taps tip coins, gift boxes and the investor where they are drawn, claims offers, opens
    the task list when its marker shows and completes the live rows, buys the profit booster,
-   and travels through the letter when its marker shows. Stations out of view are brought in by
+   and travels through the letter when its marker shows. It follows the first lot's tutorial
+   the same way: the level-start screen's button, then, while the home screen is darkened,
+   only the button left lit. Stations out of view are brought in by
    dragging the lot. It never calls game code. Called every frame. */
 class ScreenAutoplayer {
 public:
@@ -100,6 +104,8 @@ private:
     size_t _nextStation = 0;
     int _stationsSinceLastBuy = 0;
     std::vector<bool> _wasOpen;
+    /* The charging screen opened and the next lot's screen has not yet. */
+    bool _travelling = false;
 };
 
 }  // namespace carlot::game

@@ -33,7 +33,14 @@ namespace {
 
 using foundation::IdleNumber;
 
-using GameScreensTest = testing::GameSceneWithScreensTest;
+/* A fresh install, past its level-start screen. */
+class GameScreensTest : public testing::GameSceneWithScreensTest {
+protected:
+    explicit GameScreensTest(const game::HeadlessServiceSettings& settings = {})
+        : GameSceneWithScreensTest(settings) {
+        CloseLevelStartScreen();
+    }
+};
 
 TEST_F(GameScreensTest, AFreshInstallIsPlayedByTappingStationsPopupsAndTheGround) {
     TopBarUiController* topBar = UiManager::Get<TopBarUiController>(Scene());

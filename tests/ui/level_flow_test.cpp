@@ -25,12 +25,15 @@ namespace {
 
 using foundation::IdleNumber;
 
-/* The game with its screens, its first lot finished by buying every station to its last
-   level. */
+/* The game with its screens on the first lot of a player past its tutorial, the lot finished by
+   buying every station to its last level. */
 class LevelFlowTest : public testing::GameSceneWithScreensTest {
 protected:
     // The home screen takes touches once it has faded in.
-    LevelFlowTest() { driver.RunSeconds(0.5); }
+    explicit LevelFlowTest(testing::StoredProgress stored = testing::PastTheTutorial)
+        : GameSceneWithScreensTest({}, stored) {
+        driver.RunSeconds(0.5);
+    }
 
     void FinishRun() {
         Currency().AddResource(IdleNumber(1.0, 40), CurrencyType::Cash, SourceType::Default);
@@ -174,7 +177,13 @@ TEST_F(LevelFlowTest, TheLetterOfASaveEditedToTheHighestLevelOpens) {
     EXPECT_EQ(Inspect("LetterUiController/m_nextRunTitle").text, title);
 }
 
-TEST_F(LevelFlowTest, TheHomeButtonsOpenTheirScreensAndHideAllButSettings) {
+/* The same on the second lot, where the home screen has its shop too. */
+class SecondLotFlowTest : public LevelFlowTest {
+protected:
+    SecondLotFlowTest() : LevelFlowTest(testing::OnTheSecondLot) {}
+};
+
+TEST_F(SecondLotFlowTest, TheHomeButtonsOpenTheirScreensAndHideAllButSettings) {
     auto* home = UiManager::Get<HomeUiController>(Scene());
     ASSERT_TRUE(home->IsShown());
     TapElement("HomeUiController/m_inventoryButton");
@@ -215,7 +224,7 @@ TEST_F(LevelFlowTest, TheBoosterButtonBuysTimeThatItsLabelCountsDown) {
 
 // Pictures of the screens on a 360 x 780 portrait screen, written to the build folder for a
 // look (ui_flow_*.png): each shows its window's title in white letters on its coloured bar.
-TEST_F(LevelFlowTest, EveryScreenDrawsItsWindowAndTitle) {
+TEST_F(SecondLotFlowTest, EveryScreenDrawsItsWindowAndTitle) {
     Interface().SetScreen({360, 780});
     if (Interface().Fonts() == nullptr) {
         Interface().SetFonts(platform::ui::testing::GameFonts());

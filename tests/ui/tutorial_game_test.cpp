@@ -3,6 +3,7 @@
 #include "tutorial/tutorial_base_so.h"
 #include "ui/game_fixture.h"
 #include "ui/home_ui_controller.h"
+#include "ui/task_ui_controller.h"
 
 /* A newcomer's first lot with the tutorial, played through the screens from a fresh install. */
 namespace carlot::ui {
@@ -10,16 +11,8 @@ namespace {
 
 using platform::ui::UiQuery;
 
-/* The game with its screens and the tutorial over them. */
-void BuildGameWithTutorial(platform::Scene& scene) {
-    game::BuildGameSceneWithScreens(scene);
-    tutorial::InstallTutorialOverGameScreens(scene);
-}
-
 class TutorialGameTest : public testing::GameSceneWithScreensTest {
 protected:
-    TutorialGameTest() : GameSceneWithScreensTest({}, BuildGameWithTutorial) {}
-
     bool Visible(const std::string& path) { return UiQuery(Interface()).Inspect(path).visible; }
     int Step() {
         auto* tutorial = Scene().FindObjectOfType<tutorial::TutorialBaseSo>();
@@ -61,11 +54,29 @@ TEST_F(TutorialGameTest, TheFirstLotStartsOnTheLevelStartScreenAndLeadsToTheTask
     EXPECT_TRUE(Visible("HomeUiController/m_taskButton"));
     EXPECT_TRUE(Visible("HomeUiController/taskArrow/Arrow"));
 
-    // The task button takes the arrow away and opens the list.
+    // The task button takes the arrow away and opens the list, where an arrow bounces over
+    // the first task's button.
     TapElement("HomeUiController/m_taskButton");
     driver.RunSeconds(0.5);
     EXPECT_FALSE(Visible("HomeUiController/taskArrow/Arrow"));
     EXPECT_TRUE(Visible("TaskUiController/m_btnClose"));
+    const UiQuery query(Interface());
+    const platform::ui::ElementInfo arrow = query.Inspect("TaskUiController/arrow/Arrow");
+    const platform::ui::ElementInfo button =
+        query.Inspect("TaskUiController/" + RegularTaskHolder::RowName(0) + "/Button");
+    ASSERT_TRUE(arrow.visible);
+    ASSERT_TRUE(button.visible);
+    const float middle = arrow.screenRect.x + 0.5f * arrow.screenRect.width;
+    EXPECT_GT(middle, button.screenRect.x);
+    EXPECT_LT(middle, button.screenRect.Max().x);
+    EXPECT_GT(arrow.screenRect.y, button.screenRect.y + 0.5f * button.screenRect.height);
+    EXPECT_LT(arrow.screenRect.y, button.screenRect.Max().y + 0.5f * arrow.screenRect.height);
+
+    // Collecting the task lights the home screen again and ends the arrow.
+    TapElement("TaskUiController/" + RegularTaskHolder::RowName(0) + "/Button");
+    driver.RunSeconds(0.5);
+    EXPECT_FALSE(Visible("TaskUiController/arrow/Arrow"));
+    EXPECT_FALSE(Visible("HomeUiController/m_darkBg"));
 }
 
 }  // namespace
