@@ -2,9 +2,11 @@
 
 #include "clientsystem/handler_factory.h"
 #include "game/autoplayer.h"
+#include "game/screen_autoplayer.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "platform/scene.h"
+#include "platform/ui/ui_system.h"
 
 namespace carlot::game {
 namespace {
@@ -27,17 +29,44 @@ bool AllStationsUnlocked(const gameplay::Run& run) {
     return true;
 }
 
-/* Plays until `until` seconds of game time, `player` acting once a game second. */
-void PlayUntil(platform::Scene& scene, double until, float frameTime, Autoplayer& player,
+/* A player of one policy. A game with its screens is played through them, as a player taps: a
+   fresh install waits on the level-start screen, and its tutorial darkens the home screen until
+   a task is collected from the list, which only taps get past. A game without screens is
+   played through its operations, once a game second. */
+class LotPlayer {
+public:
+    LotPlayer(platform::Scene& scene, Policy policy)
+        : _scene(scene),
+          _throughScreens(scene.GetService<platform::ui::UiSystem>() != nullptr),
+          _direct(policy),
+          _taps(policy),
+          _nextAct(scene.GetTime().unscaledTime + 1.0) {}
+
+    /* After every frame. */
+    void Frame() {
+        if (_throughScreens) {
+            _taps.Frame(_scene);
+        } else if (_scene.GetTime().unscaledTime >= _nextAct) {
+            _nextAct += 1.0;
+            _direct.Act(_scene);
+        }
+    }
+
+private:
+    platform::Scene& _scene;
+    bool _throughScreens;
+    Autoplayer _direct;
+    ScreenAutoplayer _taps;
+    double _nextAct;
+};
+
+/* Plays until `until` seconds of game time. */
+void PlayUntil(platform::Scene& scene, double until, float frameTime, LotPlayer player,
                const gameplay::Run& run, bool stopWhenUnlocked) {
-    double next = scene.GetTime().unscaledTime + 1.0;
     while (scene.GetTime().unscaledTime < until && CurrentRun() == &run &&
            !(stopWhenUnlocked && AllStationsUnlocked(run))) {
         scene.RunFrame(frameTime);
-        if (scene.GetTime().unscaledTime >= next) {
-            next += 1.0;
-            player.Act(scene);
-        }
+        player.Frame();
     }
 }
 
@@ -49,9 +78,8 @@ bool FillLot(platform::Scene& scene, float frameTime, std::string& error) {
         error = "the game did not start";
         return false;
     }
-    Autoplayer buyer(Policy::Greedy);
-    PlayUntil(scene, scene.GetTime().unscaledTime + kLongestUnlockSeconds, frameTime, buyer, *run,
-              true);
+    PlayUntil(scene, scene.GetTime().unscaledTime + kLongestUnlockSeconds, frameTime,
+              LotPlayer(scene, Policy::Greedy), *run, true);
     if (CurrentRun() != run) {
         error = "the run ended before every station was unlocked";
         return false;
@@ -61,8 +89,8 @@ bool FillLot(platform::Scene& scene, float frameTime, std::string& error) {
         return false;
     }
     run->SetClientCapacity(kFullLotClients);
-    Autoplayer tapper(Policy::Idle);
-    PlayUntil(scene, scene.GetTime().unscaledTime + kFillSeconds, frameTime, tapper, *run, false);
+    PlayUntil(scene, scene.GetTime().unscaledTime + kFillSeconds, frameTime,
+              LotPlayer(scene, Policy::Idle), *run, false);
     if (CurrentRun() != run) {
         error = "the run ended while the lot filled";
         return false;

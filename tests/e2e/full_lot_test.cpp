@@ -11,6 +11,9 @@
 #include "gameplay/run.h"
 #include "platform/headless_driver.h"
 #include "platform/scene.h"
+#include "platform/ui/ui_query.h"
+#include "tutorial/tutorial_base_so.h"
+#include "ui/game_fixture.h"
 
 namespace carlot::test {
 namespace {
@@ -31,6 +34,29 @@ TEST(FullLotTest, EveryStationOpensAndTheLotFillsWithinTheRun) {
     EXPECT_GE(run->CurrentClientCount(), 20);
     EXPECT_GT(game.Seconds(), start + 60.0);
     EXPECT_LT(game.Seconds(), start + 41.0 * 60.0);
+}
+
+/* A fresh install of the game with its screens, as the front-ends fill it. */
+class FullLotWithScreensTest : public ui::testing::GameSceneWithScreensTest {};
+
+TEST_F(FullLotWithScreensTest, AFreshInstallIsFilledThroughItsTutorialAsAPlayerTapsIt) {
+    // The level-start screen holds the clients back until a tap closes it.
+    const platform::ui::UiQuery query(Interface());
+    ASSERT_TRUE(query.IsVisible("LevelStartUiController"));
+    gameplay::Run* run = &CurrentRun();
+
+    std::string error;
+    ASSERT_TRUE(game::FillLot(Scene(), driver.FrameTime(), error)) << error;
+    EXPECT_EQ(&CurrentRun(), run);
+    for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
+        EXPECT_FALSE(station->IsLocked()) << EnumName(station->GetCorrespondedRequest());
+    }
+    EXPECT_GE(run->CurrentClientCount(), 20);
+    // Past the task step: a task was collected and the home screen is lit again.
+    EXPECT_FALSE(query.IsVisible("LevelStartUiController"));
+    EXPECT_FALSE(query.IsVisible("HomeUiController/m_darkBg"));
+    EXPECT_EQ(headless.store->GetInt(tutorial::TutorialBaseSo::kTaskTutorialKey), 1);
+    EXPECT_GE(headless.store->GetInt(tutorial::TutorialBaseSo::kCurrentStepKey), 2);
 }
 
 TEST(FullLotTest, ASceneWithoutAGameIsReported) {
