@@ -65,12 +65,23 @@ bool StraightWay::Move(RoadUser& vehicle, CarState state) {
         // The turn towards the heading at the vehicle's rotation speed.
         const glm::quat from = body.GetRotation();
         const float amount = vehicle.rotationSpeed() * dt;
-        if (!SameBits(_turn.from, from) || !SameBits(_turn.amount, amount)) {
+        bool same = SameBits(_turn.from, from) && SameBits(_turn.amount, amount);
+        if (!same) {
             _turn.from = from;
             _turn.amount = amount;
             _turn.to = RotationExtensions::Lerp(from, heading.look, amount);
         }
-        body.SetRotation(_turn.to);
+        const platform::GameObject* parent = body.GetParent();
+        const glm::quat parentRotation =
+            parent != nullptr ? parent->GetRotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        same = same && parent == _turn.parent && SameBits(parentRotation, _turn.parentRotation) &&
+               SameBits(body.GetLocalRotation(), _turn.local);
+        if (!same) {
+            body.SetRotation(_turn.to);
+            _turn.parent = parent;
+            _turn.parentRotation = parentRotation;
+            _turn.local = body.GetLocalRotation();
+        }
     }
     vehicle.Steer(0.0f);
     if (state == CarState::Forward) {

@@ -8,6 +8,10 @@
 
 #include "foundation/game_types.h"
 
+namespace carlot::platform {
+class GameObject;
+}
+
 namespace carlot::traffic {
 
 class RoadUser;
@@ -64,6 +68,11 @@ private:
         glm::quat from{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
         float amount = std::numeric_limits<float>::quiet_NaN();
         glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
+        // The local rotation the body had once `to` was handed down to it, under this parent
+        // with this rotation: handing the same down again under the same gives the same.
+        const platform::GameObject* parent = nullptr;
+        glm::quat parentRotation{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
+        glm::quat local{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
     };
     const Heading& CurrentHeading();
     Heading _heading;
