@@ -1,5 +1,6 @@
 #include "economy/currency_manager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "economy/currency_wallet.h"
@@ -114,11 +115,32 @@ IdleNumber CurrencyManager::GetAmount(CurrencyType currencyType) const {
     if (text.empty() && !MeroPrefAdapter::HasKey(key)) {
         return StartAmount(currencyType);
     }
-    if (const std::optional<IdleNumber> stored = ParseBalance(text)) {
+    if (const std::optional<IdleNumber> stored = ParseStored(currencyType, text)) {
         return *stored;
     }
     KeepDamagedBalance(key);
     return StartAmount(currencyType);
+}
+
+std::optional<IdleNumber> CurrencyManager::ParseStored(CurrencyType currencyType,
+                                                       const std::string& text) const {
+    auto parsed =
+        std::find_if(_parsed.begin(), _parsed.end(),
+                     [currencyType](const ParsedBalance& p) { return p.type == currencyType; });
+    if (parsed != _parsed.end() && parsed->text == text) {
+        return parsed->amount;
+    }
+    const std::optional<IdleNumber> amount = ParseBalance(text);
+    if (!amount) {
+        return std::nullopt;
+    }
+    if (parsed == _parsed.end()) {
+        _parsed.push_back({currencyType, text, *amount});
+    } else {
+        parsed->text = text;
+        parsed->amount = *amount;
+    }
+    return amount;
 }
 
 void CurrencyManager::AddResource(const IdleNumber& amount, CurrencyType currencyType,

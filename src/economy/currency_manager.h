@@ -21,9 +21,10 @@ class CurrencyWallet;
 class TipCoin;
 
 /* The player's balances: one idle number per currency in the preference store, read from the
-   store every time (there is no copy in memory), changed only by adding and by spending what
-   the balance covers, with a notice to the listeners after every change. It also makes tip
-   coins. In Awake it offers itself to the lot as the scene's wallet (`clientsystem::IWallet`). */
+   store every time (only a text that differs from the last one read is parsed again), changed only
+   by adding and by spending what the balance covers, with a notice to the listeners after every
+   change. It also makes tip coins. In Awake it offers itself to the lot as the scene's wallet
+   (`clientsystem::IWallet`). */
 class CurrencyManager : public foundation::SceneSingleton<CurrencyManager> {
 public:
     using Listener = std::function<void(const ResourceData&)>;
@@ -92,7 +93,18 @@ private:
     void Notify(CurrencyType currencyType, SourceType sourceType,
                 const foundation::IdleNumber& current, const foundation::IdleNumber& previous);
 
+    /* The amount read last from a balance text: a text equal to it is not parsed again. */
+    struct ParsedBalance {
+        CurrencyType type;
+        std::string text;
+        foundation::IdleNumber amount;
+    };
+    /* The stored balance text's amount, parsed once per distinct text; none when damaged. */
+    std::optional<foundation::IdleNumber> ParseStored(CurrencyType currencyType,
+                                                      const std::string& text) const;
+
     std::unique_ptr<CurrencyWallet> _wallet;
+    mutable std::vector<ParsedBalance> _parsed;
 };
 
 }  // namespace carlot::economy

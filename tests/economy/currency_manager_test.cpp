@@ -66,6 +66,32 @@ TEST_F(CurrencyManagerTest, BalancesLiveOnlyInTheStore) {
     EXPECT_EQ(currency->GetAmount(CurrencyType::Cash), IdleNumber(2.5, 7));
 }
 
+TEST_F(CurrencyManagerTest, EveryReadFollowsTheStoreAsItStandsForEachCurrency) {
+    const std::string a = R"({"m_value":2.5,"m_exponent":7})";
+    const std::string b = R"({"m_value":1.25,"m_exponent":3})";
+    const struct {
+        const char* what;
+        std::string cash;
+        std::string gem;
+        IdleNumber cashRead;
+        IdleNumber gemRead;
+    } steps[] = {
+        {"first reads", a, b, IdleNumber(2.5, 7), IdleNumber(1.25, 3)},
+        {"the texts swapped between the currencies", b, a, IdleNumber(1.25, 3), IdleNumber(2.5, 7)},
+        {"the same texts again", b, a, IdleNumber(1.25, 3), IdleNumber(2.5, 7)},
+        {"one damaged", "{}", a, IdleNumber(6.0), IdleNumber(2.5, 7)},
+        {"the damaged one back to an earlier text", b, a, IdleNumber(1.25, 3), IdleNumber(2.5, 7)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        store.SetString("resource_amount_Cash", step.cash);
+        store.SetString("resource_amount_Gem", step.gem);
+        EXPECT_EQ(currency->GetAmount(CurrencyType::Cash), step.cashRead);
+        EXPECT_EQ(currency->GetAmount(CurrencyType::Gem), step.gemRead);
+    }
+    EXPECT_EQ(store.GetString("resource_amount_Cash_damaged"), "{}");
+}
+
 TEST_F(CurrencyManagerTest, AddingNotifiesWithBothAmountsAndTheSource) {
     Listen();
     currency->AddResource(IdleNumber(4.0), CurrencyType::Gold, SourceType::Task);
