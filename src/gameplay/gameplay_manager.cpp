@@ -425,12 +425,30 @@ void GameplayManager::Save() {
 
 void GameplayManager::SetUpgradablePref(RequestType requestType, UpgradeType upgradeType,
                                         int level) {
+    if (NoteUpgradableLevel(requestType, upgradeType, level)) {
+        Save();
+    }
+}
+
+void GameplayManager::SetUpgradablePrefs(RequestType requestType,
+                                         const std::vector<UpgradeType>& upgradeTypes, int level) {
+    bool noted = false;
+    for (UpgradeType upgradeType : upgradeTypes) {
+        noted = NoteUpgradableLevel(requestType, upgradeType, level) || noted;
+    }
+    if (noted) {
+        Save();
+    }
+}
+
+bool GameplayManager::NoteUpgradableLevel(RequestType requestType, UpgradeType upgradeType,
+                                          int level) {
     auto pref = std::find_if(_gamePref.upgradablePrefs.begin(), _gamePref.upgradablePrefs.end(),
                              [&](const UpgradablePref& p) { return p.requestType == requestType; });
     if (pref == _gamePref.upgradablePrefs.end()) {
         platform::Log::Warning("The progress record has no level of the station " +
                                std::string(EnumName(requestType)) + "; the level is not kept.");
-        return;
+        return false;
     }
     pref->currentLevel = level;
     auto pair = std::find_if(pref->upgradePrefList.begin(), pref->upgradePrefList.end(),
@@ -440,7 +458,7 @@ void GameplayManager::SetUpgradablePref(RequestType requestType, UpgradeType upg
     } else {
         pref->upgradePrefList.emplace_back(upgradeType, 0);
     }
-    Save();
+    return true;
 }
 
 void GameplayManager::SetMiddlemanCount(int count) {

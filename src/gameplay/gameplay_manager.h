@@ -91,6 +91,9 @@ public:
 
     // IPrefDataSetter (each saves)
     void SetUpgradablePref(RequestType requestType, UpgradeType upgradeType, int level) override;
+    /* Saves once, after noting every kind. */
+    void SetUpgradablePrefs(RequestType requestType, const std::vector<UpgradeType>& upgradeTypes,
+                            int level) override;
     void SetMiddlemanCount(int count) override;
     void SetHandlerPref(RequestType type, int count) override;
     void SetTaskPref(const TaskPref& taskPref) override;
@@ -110,6 +113,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    /* Notes the level in the record without saving; false (with a warning) when the record has
+       no such station. */
+    bool NoteUpgradableLevel(RequestType requestType, UpgradeType upgradeType, int level);
     /* The inner start of the current run: stations, record, run, tasks, home screen, camera.
        False with the cause when the run cannot be built. */
     bool InitRun(std::string& cause);

@@ -42,6 +42,14 @@ public:
 
     /* The station's current level becomes `level`; the level of that upgrade kind is noted. */
     virtual void SetUpgradablePref(RequestType requestType, UpgradeType upgradeType, int level) = 0;
+    /* SetUpgradablePref for each of `upgradeTypes` in turn; the record may be saved once, after
+       the last. */
+    virtual void SetUpgradablePrefs(RequestType requestType,
+                                    const std::vector<UpgradeType>& upgradeTypes, int level) {
+        for (UpgradeType upgradeType : upgradeTypes) {
+            SetUpgradablePref(requestType, upgradeType, level);
+        }
+    }
     virtual void SetMiddlemanCount(int count) = 0;
     /* Slot count of the first entry of that station type. */
     virtual void SetHandlerPref(RequestType type, int count) = 0;

@@ -95,10 +95,12 @@ void Run::Init(IPrefDataGetter* getter, IPrefDataSetter* setter) {
                         level >= static_cast<int>(data.upgradeLevelDataList.size())) {
                         return;
                     }
+                    std::vector<UpgradeType> kinds;
                     for (const auto& pair :
                          data.upgradeLevelDataList[static_cast<size_t>(level)].yields) {
-                        _prefDataSetter->SetUpgradablePref(data.requestType, pair.Key, level);
+                        kinds.push_back(pair.Key);
                     }
+                    _prefDataSetter->SetUpgradablePrefs(data.requestType, kinds, level);
                 },
                 kLevelTag);
             station->SetRuntimeUpgradableData(std::move(runtime));

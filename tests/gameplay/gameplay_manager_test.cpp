@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -277,6 +278,44 @@ TEST_F(GameplayManagerTest, EverySetterReachesStorageAtOnce) {
     manager->SetWorkerCount(5, RequestType::BodyKit);
     EXPECT_EQ(manager->GetWorkerCount(RequestType::BodyKit), 0);
     EXPECT_EQ(store.SaveCount(), saves);
+}
+
+TEST_F(GameplayManagerTest, AnUpgradeKeepsItsLevelForEveryKindItYieldsInOneSave) {
+    ASSERT_TRUE(Launch().Init());
+    const UpgradableData& data = manager->GetCurrentRunData()->upgradableDataList[0];
+    clientsystem::HandlerFactory* station =
+        manager->CurrentRunInstance()->GetHandlerFactory(data.requestType);
+    ASSERT_NE(station, nullptr);
+    const int from = manager->GetUpgradablePref(data.requestType)->currentLevel;
+    ASSERT_LT(from + 1, static_cast<int>(data.upgradeLevelDataList.size()));
+    const auto& yields = data.upgradeLevelDataList[static_cast<size_t>(from + 1)].yields;
+    ASSERT_GE(yields.size(), 2u);  // more than one kind, or there is nothing to batch
+    wallet.cash = foundation::IdleNumber(1e30);
+    const int saves = store.SaveCount();
+
+    ASSERT_TRUE(station->Upgrade());
+
+    EXPECT_EQ(store.SaveCount(), saves + 1);
+    const GamePref stored = Stored("r0");
+    const auto levels =
+        std::find_if(stored.upgradablePrefs.begin(), stored.upgradablePrefs.end(),
+                     [&](const UpgradablePref& p) { return p.requestType == data.requestType; });
+    ASSERT_NE(levels, stored.upgradablePrefs.end());
+    EXPECT_EQ(levels->currentLevel, from + 1);
+    for (const auto& yield : yields) {
+        SCOPED_TRACE(EnumName(yield.Key));
+        const auto kind =
+            std::find_if(levels->upgradePrefList.begin(), levels->upgradePrefList.end(),
+                         [&](const auto& p) { return p.Key == yield.Key; });
+        ASSERT_NE(kind, levels->upgradePrefList.end());
+    }
+
+    // A station the record does not have: each kind is refused, nothing is saved.
+    LogCapture log(LogLevel::Warning);
+    manager->SetUpgradablePrefs(RequestType::None,
+                                {UpgradeType::IncreasePrize, UpgradeType::MultiplyYield}, 2);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_EQ(store.SaveCount(), saves + 1);
 }
 
 TEST_F(GameplayManagerTest, LevelsAndMultipliersFollowTheirRules) {
