@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "platform/json.h"
 #include "platform/resources.h"
@@ -37,7 +40,45 @@ struct Bitmap {
     std::vector<uint8_t> pixels;
     int x = 0;
     int y = 0;
+    bool drawn = false;  // false: nothing to draw (a space)
 };
+
+/* The signed-distance bitmaps of a font's glyphs, in the order given. stb_truetype measures every
+   pixel against every edge, which is most of the start-up time, so the glyphs are shared out over
+   a few threads where the platform has them; each bitmap depends only on its glyph, so the atlas
+   is the same either way. */
+std::vector<Bitmap> DistanceBitmaps(const stbtt_fontinfo& info, float pixelScale, int spread,
+                                    const std::vector<int>& glyphIndices) {
+    std::vector<Bitmap> out(glyphIndices.size());
+    auto render = [&](size_t first, size_t stride) {
+        for (size_t i = first; i < glyphIndices.size(); i += stride) {
+            Bitmap& bitmap = out[i];
+            unsigned char* sdf =
+                stbtt_GetGlyphSDF(&info, pixelScale, glyphIndices[i], spread, 128,
+                                  128.0f / static_cast<float>(spread), &bitmap.width,
+                                  &bitmap.height, &bitmap.xoff, &bitmap.yoff);
+            if (sdf != nullptr) {
+                bitmap.pixels.assign(sdf, sdf + bitmap.width * bitmap.height);
+                bitmap.drawn = true;
+                stbtt_FreeSDF(sdf, nullptr);
+            }
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    render(0, 1);
+#else
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        helpers.emplace_back(render, t, threads);
+    }
+    render(0, threads);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+#endif
+    return out;
+}
 
 struct LoadError {
     std::string text;
@@ -194,27 +235,30 @@ std::shared_ptr<const FontLibrary> FontLibrary::Load(const Resources& resources,
             }
 
             const float pixelScale = unitsToEm * static_cast<float>(glyphPixels);
+            std::vector<int> glyphIndices;
             for (uint32_t code : codes) {
                 const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
                 if (index == 0) {
                     throw LoadError{where + ": the font has no " + Hex(code)};
                 }
+                glyphIndices.push_back(index);
+            }
+            std::vector<Bitmap> distances = DistanceBitmaps(info, pixelScale, spread, glyphIndices);
+            size_t next = 0;
+            for (uint32_t code : codes) {
+                const int index = glyphIndices[next];
+                Bitmap bitmap = std::move(distances[next]);
+                ++next;
                 Glyph glyph;
                 glyph.codepoint = code;
                 int advance = 0;
                 int bearing = 0;
                 stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
                 glyph.advance = static_cast<float>(advance) * unitsToEm;
-                Bitmap bitmap;
-                unsigned char* sdf = stbtt_GetGlyphSDF(
-                    &info, pixelScale, index, spread, 128, 128.0f / static_cast<float>(spread),
-                    &bitmap.width, &bitmap.height, &bitmap.xoff, &bitmap.yoff);
                 const size_t glyphIndex = font->_glyphs.size();
-                if (sdf != nullptr) {
+                if (bitmap.drawn) {
                     bitmap.font = font.get();
                     bitmap.glyph = glyphIndex;
-                    bitmap.pixels.assign(sdf, sdf + bitmap.width * bitmap.height);
-                    stbtt_FreeSDF(sdf, nullptr);
                     glyph.empty = false;
                     const float g = static_cast<float>(glyphPixels);
                     glyph.boxMin = {static_cast<float>(bitmap.xoff) / g,
