@@ -8,6 +8,7 @@
 #include "economy/currency_manager.h"
 #include "foundation/idle_number.h"
 #include "game/autoplayer.h"
+#include "game/full_lot.h"
 #include "game/game_scene.h"
 #include "game/lot_presenter.h"
 #include "gameplay/gameplay_manager.h"
@@ -18,6 +19,9 @@
 #include "platform/log.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
+#include "platform/resources.h"
+#include "platform/ui/font_library.h"
+#include "platform/ui/ui_system.h"
 #include "vehicle_looks/vfx_base.h"
 
 /* The lot drawn by the renderer with the null backend: what a frame costs, and that drawing
@@ -27,10 +31,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-/* The shipped game, headless, with or without the renderer attached. */
+/* The shipped game, headless, with or without the renderer attached, and with its screens laid
+   out on a phone's screen where asked. */
 class Game {
 public:
-    explicit Game(bool drawn, uint64_t seed = 3) : driver({seed, kFrame}) {
+    explicit Game(bool drawn, uint64_t seed = 3, bool screens = false) : driver({seed, kFrame}) {
         platform::Log::SetStderr(false);
         game::ResetProgramState();
         game::InstallHeadlessServices(driver.GetScene(), {});
@@ -40,8 +45,22 @@ public:
                 renderer.LoadArt(*driver.GetScene().GetService<platform::Resources>(), error))
                 << error;
         }
-        driver.Load([this, drawn](platform::Scene& scene) {
-            game::BuildGameScene(scene);
+        std::shared_ptr<const platform::ui::FontLibrary> fonts;
+        if (screens) {
+            std::string error;
+            fonts = platform::ui::FontLibrary::Load(
+                *driver.GetScene().GetService<platform::Resources>(), &error);
+            EXPECT_NE(fonts, nullptr) << error;
+        }
+        driver.Load([this, drawn, fonts](platform::Scene& scene) {
+            if (fonts) {
+                auto* ui = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
+                ui->SetScreen({1080, 1920});
+                ui->SetFonts(fonts);
+                game::BuildGameSceneWithScreens(scene);
+            } else {
+                game::BuildGameScene(scene);
+            }
             if (drawn) {
                 AttachPresentation(scene, renderer);
             }
@@ -76,25 +95,6 @@ public:
             }
         }
     }
-    /* Every station unlocked with money given, then room for 30 clients and a minute of play. */
-    void FillLot() {
-        economy::CurrencyManager::TryInstance()->AddResource(foundation::IdleNumber(1.0, 12),
-                                                             CurrencyType::Cash, SourceType::Lunar);
-        game::Autoplayer buyer(game::Policy::Greedy);
-        gameplay::Run* run = Run();
-        Play(60.0, buyer, 6, [run]() {
-            for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
-                if (station->IsLocked()) {
-                    return false;
-                }
-            }
-            return true;
-        });
-        Run()->SetClientCapacity(30);
-        game::Autoplayer tapper(game::Policy::Idle);
-        Play(60.0, tapper);
-    }
-
     platform::HeadlessDriver driver;
     platform::NullRenderBackend* backend = new platform::NullRenderBackend();
     platform::Renderer renderer{std::unique_ptr<platform::IRenderBackend>(backend)};
@@ -102,8 +102,11 @@ public:
 };
 
 TEST(PresentationTest, AFullLotWithParticlesAndEveryStationStaysUnderAHundredDrawCalls) {
-    Game game(true);
-    game.FillLot();
+    Game game(true, 3, true);
+    std::string error;
+    ASSERT_TRUE(game::FillLot(game.Scene(), kFrame, error)) << error;
+    game::Autoplayer idle(game::Policy::Idle);
+    game.Play(2.0, idle);  // drawn: the services at work send out their particles
     gameplay::Run* run = game.Run();
     ASSERT_NE(run, nullptr);
     for (clientsystem::HandlerFactory* station : run->GetHandlerFactories()) {
@@ -115,6 +118,8 @@ TEST(PresentationTest, AFullLotWithParticlesAndEveryStationStaysUnderAHundredDra
     EXPECT_LT(stats.drawCalls, 100);
     EXPECT_GT(stats.triangles, 50000);  // the lot, its stations and every car are in it
     EXPECT_GT(game.renderer.LiveParticles(), 0u);
+    EXPECT_GT(stats.interfaceQuads, 0);  // the screens are drawn over the lot, in the same calls
+    EXPECT_EQ(game.renderer.LastFrame().calls.back().pass, platform::RenderPass::Interface);
     // Many cars, each of many parts, are still a handful of calls.
     EXPECT_LE(stats.drawCalls, 8);
 }
