@@ -23,12 +23,14 @@
 #include "platform/render/renderer.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/sqlite_preference_store.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
 #include "support/temp_dir.h"
 #include "traffic/traffic_manager.h"
+#include "ui/game_fixture.h"
 #include "ui/interface_components.h"
 #include "vehicle_looks/vehicle_config.h"
 
@@ -85,9 +87,21 @@ protected:
         }
     }
 
+    /* Who plays: a fresh install (which opens on the first lot's level-start screen) or a
+       returning player past the first lot's tutorial, whose clients come at once. */
+    enum class Player { Fresh, Returning };
+
     /* Runs the program with `args`, writing a picture; false when it failed. */
-    bool Shoot(const std::string& args, const std::string& name, Picture& out) {
+    bool Shoot(const std::string& args, const std::string& name, Picture& out,
+               Player player = Player::Returning) {
         const std::string png = dir.File(name);
+        if (player == Player::Returning) {
+            platform::SqlitePreferenceStore store(dir.File(name + ".sqlite"));
+            ui::testing::PastTheTutorial(store);
+            if (!store.Save()) {
+                return false;
+            }
+        }
         // Leaks inside the GL driver and the windowing libraries are not the game's.
         const std::string command = "ASAN_OPTIONS=detect_leaks=0 " +
                                     std::string(CARLOT_BINARY_DIR) + "/carlot --prefs " +
@@ -165,6 +179,25 @@ int WhiteIn(const Picture& p, int x0, int y0, int x1, int y1) {
         }
     }
     return white;
+}
+
+TEST_F(DesktopTest, AFreshInstallOpensOnTheNewLotCardAndItsStartButtonLetsTheGameIn) {
+    const platform::ui::Rect start =
+        PlaceOf("ui/level_start.json", "LevelStartUiController/Panel/m_chargeButton");
+    ASSERT_GT(start.width, 0.0f);
+    const int x = static_cast<int>(start.x + start.width / 2.0f);
+    const int y = kHeight - 1 - static_cast<int>(start.y + start.height / 2.0f);
+    // The lot's asphalt beside the centre line, under the card while it shows.
+    const glm::vec2 road = FirstRunCamera().Screen({1.2f, 0.03f, 19.0f});
+    const int roadY = kHeight - 1 - static_cast<int>(road.y);
+    Picture card;
+    ASSERT_TRUE(Shoot("--frames 40", "fresh.png", card, Player::Fresh));
+    EXPECT_GT(WhiteIn(card, kWidth / 4, roadY - 40, kWidth * 3 / 4, roadY + 40), 1000);
+    Picture started;
+    ASSERT_TRUE(Shoot("--skip 1 --frames 60 --click " + std::to_string(x) + "," + std::to_string(y),
+                      "started.png", started, Player::Fresh));
+    EXPECT_LT(WhiteIn(started, kWidth / 4, roadY - 40, kWidth * 3 / 4, roadY + 40), 100);
+    EXPECT_TRUE(Greyish(started.Around(road, 3))) << glm::to_string(started.Around(road, 3));
 }
 
 TEST_F(DesktopTest, TheFirstMomentsShowTheLotTheGrassAndTheTopBar) {
