@@ -169,6 +169,13 @@ platform::ui::Rect PlaceOf(const std::string& layout, const std::string& path) {
     return platform::ui::UiQuery(*ui).Inspect(path).screenRect;
 }
 
+/* The window pixel (top-left origin) at the centre of a screen rectangle, as --click takes it. */
+std::string WindowPointOf(const platform::ui::Rect& r) {
+    const int x = static_cast<int>(r.x + r.width / 2.0f);
+    const int y = kHeight - 1 - static_cast<int>(r.y + r.height / 2.0f);
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
 /* The white pixels of a window area (top-left origin), every other pixel. */
 int WhiteIn(const Picture& p, int x0, int y0, int x1, int y1) {
     int white = 0;
@@ -185,8 +192,6 @@ TEST_F(DesktopTest, AFreshInstallOpensOnTheNewLotCardAndItsStartButtonLetsTheGam
     const platform::ui::Rect start =
         PlaceOf("ui/level_start.json", "LevelStartUiController/Panel/m_chargeButton");
     ASSERT_GT(start.width, 0.0f);
-    const int x = static_cast<int>(start.x + start.width / 2.0f);
-    const int y = kHeight - 1 - static_cast<int>(start.y + start.height / 2.0f);
     // The lot's asphalt beside the centre line, under the card while it shows.
     const glm::vec2 road = FirstRunCamera().Screen({1.2f, 0.03f, 19.0f});
     const int roadY = kHeight - 1 - static_cast<int>(road.y);
@@ -194,8 +199,8 @@ TEST_F(DesktopTest, AFreshInstallOpensOnTheNewLotCardAndItsStartButtonLetsTheGam
     ASSERT_TRUE(Shoot("--frames 40", "fresh.png", card, Player::Fresh));
     EXPECT_GT(WhiteIn(card, kWidth / 4, roadY - 40, kWidth * 3 / 4, roadY + 40), 1000);
     Picture started;
-    ASSERT_TRUE(Shoot("--skip 1 --frames 60 --click " + std::to_string(x) + "," + std::to_string(y),
-                      "started.png", started, Player::Fresh));
+    ASSERT_TRUE(Shoot("--skip 1 --frames 60 --click " + WindowPointOf(start), "started.png",
+                      started, Player::Fresh));
     EXPECT_LT(WhiteIn(started, kWidth / 4, roadY - 40, kWidth * 3 / 4, roadY + 40), 100);
     EXPECT_TRUE(Greyish(started.Around(road, 3))) << glm::to_string(started.Around(road, 3));
 }
@@ -261,17 +266,14 @@ TEST_F(DesktopTest, AClickOrATouchOnTheTasksButtonOpensTheTaskList) {
     const platform::ui::Rect button =
         PlaceOf("ui/home.json", "HomeUiController/RightColumn/m_taskButton");
     ASSERT_GT(button.width, 0.0f);
-    const int x = static_cast<int>(button.x + button.width / 2.0f);
-    const int y = kHeight - 1 - static_cast<int>(button.y + button.height / 2.0f);
     Picture home;
     // A second of play first: the screens take presses once they have come in.
     ASSERT_TRUE(Shoot("--skip 1 --frames 60", "home.png", home));
     // The mouse, and a finger through SDL's touch events.
     for (const std::string input : {"--click", "--touch"}) {
         Picture tapped;
-        ASSERT_TRUE(Shoot(
-            "--skip 1 --frames 60 " + input + " " + std::to_string(x) + "," + std::to_string(y),
-            "tapped" + input + ".png", tapped));
+        ASSERT_TRUE(Shoot("--skip 1 --frames 60 " + input + " " + WindowPointOf(button),
+                          "tapped" + input + ".png", tapped));
         // The list covers the middle of the screen, where the lot showed before.
         int differing = 0;
         for (int py = kHeight / 4; py < kHeight * 3 / 4; py += 4) {
