@@ -213,9 +213,26 @@ TEST_F(ServiceEffectsTest, RepaintingNeverPicksTheCurrentColourAndPaintsEverySho
         const VehicleColor before = Parts(car)->Color();
         car->GetComponent<parking::VehicleVfxController>()->FixVfx(1.0f);
         ASSERT_EQ(Effects("paint_spray"), 1);
+        // The spray starts in a shade of the colour the car is going to wear.
+        auto* paint = dynamic_cast<PaintVfx*>(Active(car));
+        ASSERT_NE(paint, nullptr);
+        const auto range = paint->m_paintColorPair->GetPaintColorRange(paint->PaintColor());
+        ASSERT_TRUE(range.has_value());
+        for (const platform::GameObject* object : world.scene.Objects()) {
+            if (object->GetTag() != "paint_spray" || object->IsDestroyed()) {
+                continue;
+            }
+            const auto& spray = object->GetComponent<platform::ParticleEmitter>()->startColor;
+            ASSERT_TRUE(spray.has_value());
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_GE((*spray)[c], std::min(range->first[c], range->second[c]) - 1e-5f);
+                EXPECT_LE((*spray)[c], std::max(range->first[c], range->second[c]) + 1e-5f);
+            }
+        }
         Seconds(0.3f);
         const VehicleColor after = Parts(car)->Color();
         EXPECT_NE(after, before);
+        EXPECT_EQ(after, paint->PaintColor());
         const auto& colors = car->VehicleConfig()->GetAvailableColors();
         EXPECT_NE(std::find(colors.begin(), colors.end(), after), colors.end());
         const std::vector<Mesh>* meshes =
