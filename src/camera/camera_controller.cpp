@@ -34,11 +34,15 @@ void CameraController::Awake() {
         remote != nullptr ? remote->GetFloat(remote::RemoteKey::camera_scroll_speed) : 0.0f;
     _scrollSpeed = speed * (1920.0f / height);
     GetScene().Services().Set<gameplay::ICameraRig>(this);
+    GetScene().Services().Set<ui::ICameraMoves>(this);
 }
 
 void CameraController::OnDestroy() {
     if (GetScene().GetService<gameplay::ICameraRig>() == this) {
         GetScene().Services().Set<gameplay::ICameraRig>(nullptr);
+    }
+    if (GetScene().GetService<ui::ICameraMoves>() == this) {
+        GetScene().Services().Set<ui::ICameraMoves>(nullptr);
     }
 }
 

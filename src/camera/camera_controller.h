@@ -8,6 +8,7 @@
 #include "gameplay/camera_rig.h"
 #include "platform/notification.h"
 #include "platform/tween.h"
+#include "ui/camera_moves.h"
 
 namespace carlot::camera {
 
@@ -15,7 +16,8 @@ namespace carlot::camera {
    with the primary pointer; on release it glides on in the direction of the last steps and
    eases to a stop. The range and the start come from the run's asset record. */
 class CameraController : public foundation::SceneSingleton<CameraController>,
-                         public gameplay::ICameraRig {
+                         public gameplay::ICameraRig,
+                         public ui::ICameraMoves {
 public:
     static constexpr float FreeMoveMultiplier = 5.0f;
     static constexpr int LastMovesCount = 5;
@@ -33,6 +35,7 @@ public:
        clamped), forgetting the move history. Called whenever a run is loaded (the controller is
        the scene's camera rig). */
     void Init(const glm::vec2& bounds, float startPoint) override;
+    platform::Notification<>& CameraMoved() override { return OnCameraMoved; }
 
     bool IsInitialized() const { return _initialized; }
     bool IsDragActive() const { return _dragActive; }

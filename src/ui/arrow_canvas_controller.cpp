@@ -5,6 +5,7 @@
 
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "ui/camera_moves.h"
 #include "ui/lot_view.h"
 #include "ui/scale_tween.h"
 #include "ui/screen_elements.h"
@@ -106,6 +107,8 @@ void ArrowCanvasController::AddArrow(const platform::GameObject& target) {
     if (arrow == nullptr) {
         return;
     }
+    // A camera made after this overlay is followed from its first arrow on.
+    FollowCamera();
     arrow->UpdatePosition(target, ViewRect());
     _activeArrowPairs.push_back({const_cast<platform::GameObject*>(&target), arrow});
 }
@@ -132,7 +135,24 @@ platform::ui::Rect ArrowCanvasController::ViewRect() const {
             static_cast<float>(screen.height) - (m_verticalPadding.x + m_verticalPadding.y)};
 }
 
-void ArrowCanvasController::LateUpdate() {
+void ArrowCanvasController::OnEnable() {
+    FollowCamera();
+}
+
+void ArrowCanvasController::OnDisable() {
+    if (ICameraMoves* camera = GetScene().GetService<ICameraMoves>()) {
+        camera->CameraMoved().Remove(this);
+    }
+}
+
+void ArrowCanvasController::FollowCamera() {
+    if (ICameraMoves* camera = GetScene().GetService<ICameraMoves>()) {
+        camera->CameraMoved().Remove(this);
+        camera->CameraMoved().Add(this, [this] { UpdateArrows(); });
+    }
+}
+
+void ArrowCanvasController::UpdateArrows() {
     const platform::ui::Rect view = ViewRect();
     for (const ArrowPair& pair : _activeArrowPairs) {
         const platform::GameObject* target = pair.ArrowTarget.Get();

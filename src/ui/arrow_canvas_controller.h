@@ -41,9 +41,10 @@ private:
 
 /* The arrow overlay: a bouncing arrow over every registered world target, held inside the
    screen less its paddings so that a target off screen is pointed at from the edge (the same
-   paddings as the camera's view rectangle by default). The investor registers
-   its target while it is in the lot. The scene's `economy::IArrowOverlay`; one arrow is the
-   layout "ui/arrow.json". */
+   paddings as the camera's view rectangle by default). An arrow is placed when its target is
+   added and again whenever the camera moves (`ICameraMoves`), not when the target moves by
+   itself. The investor registers its target while it is in the lot. The scene's
+   `economy::IArrowOverlay`; one arrow is the layout "ui/arrow.json". */
 class ArrowCanvasController : public CanvasController, public economy::IArrowOverlay {
 public:
     static constexpr const char* kArrowLayout = "ui/arrow.json";
@@ -60,10 +61,13 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    /* Follows the camera (and the targets) every frame. */
-    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    /* Listens to the camera's moves (once), when the scene has a camera. */
+    void FollowCamera();
+    void UpdateArrows();
     /* The screen less the paddings (screen pixels, origin bottom left). */
     platform::ui::Rect ViewRect() const;
 

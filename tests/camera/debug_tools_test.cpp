@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "platform/debug_console.h"
 #include "platform/headless_driver.h"
 #include "platform/log.h"
+#include "platform/publisher.h"
+#include "platform/remote_settings.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
@@ -220,6 +223,35 @@ TEST(MeroDebugConsoleTest, OffWithoutTheRemoteSwitchAndRunsNothing) {
     EXPECT_FALSE(debug->Console()->IsEnabled());
     EXPECT_FALSE(debug->Console()->RunAction("-> 1.Level"));
     ResetProgramState();
+}
+
+TEST(MeroDebugConsoleTest, TheRemoteListOfIdentifiersSwitchesItOnForAListedDevice) {
+    struct Case {
+        const char* device;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"BBB-2", true}, Case{"DDD-4", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.device);
+        ResetProgramState();
+        platform::HeadlessDriver driver({3, 1.0f / 30.0f});
+        HeadlessServices headless = InstallHeadlessServices(driver.GetScene(), {});
+        headless.publisher->SetAdvertisingId(c.device);
+        driver.GetScene().Services().Own<platform::IRemoteSettingsProvider>(
+            std::make_unique<platform::JsonRemoteSettings>(
+                platform::Json{{std::string("lunar_console_enabled_v") + CARLOT_VERSION, false},
+                               {std::string("lunar_console_enabled_idfa_list_v") + CARLOT_VERSION,
+                                "AAA-1;BBB-2;CCC-3"}}));
+        MeroDebugConsole* debug = nullptr;
+        driver.Load([&](platform::Scene& scene) {
+            BuildGameScene(scene);
+            debug = InstallDebugConsole(scene);
+        });
+        driver.RunFrames(2);
+        EXPECT_EQ(debug->IsEnabled(), c.enabled);
+        EXPECT_EQ(debug->Console()->IsEnabled(), c.enabled);
+        EXPECT_EQ(debug->Console()->RunAction("-> 1.Level"), c.enabled);
+        ResetProgramState();
+    }
 }
 
 /* The switchboard with two virtual cameras, and the editor over an interface with one other

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "camera/camera_controller.h"
+#include "camera/camera_rig.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -12,7 +15,9 @@
 #include "platform/ui/ui_system.h"
 #include "tutorial/cut_out_mask.h"
 #include "tutorial/hold_and_drag_tutorial.h"
+#include "ui/arrow_canvas_controller.h"
 #include "ui/interface_fixture.h"
+#include "ui/lot_view.h"
 #include "ui/screen_loader.h"
 
 namespace carlot::tutorial {
@@ -218,6 +223,117 @@ TEST_F(HoldAndDragTest, ShowsAfterItsDelayUnlessThePlayerTouchesFirst) {
     EXPECT_TRUE(hint->IsEnable);
     hint->DeactivateImmediateTutorial();
     EXPECT_FLOAT_EQ(hint->TutorialDelayTime, 2.0f);
+}
+
+/* The arrow overlay over the game camera on a portrait screen; targets are placed by the
+   screen point they appear at. */
+class ArrowOverlayTest : public ::testing::Test {
+protected:
+    ArrowOverlayTest() {
+        ui.system->SetScreen({1080, 1920});
+        camera::BuildGameCamera(ui.scene, camera::CameraRigData{});
+        rig = ui.scene.FindObjectOfType<camera::CameraController>();
+        rig->Init({-100.0f, 100.0f}, 0.0f);
+        arrows = ui::LoadScreen<ui::ArrowCanvasController>(ui.scene, "ui/arrows.json", nullptr);
+        ui.Frames();
+    }
+    /* A new target 20 units in front of the camera at `screen` (pixels, origin bottom left). */
+    platform::GameObject* TargetAt(glm::vec2 screen) {
+        platform::GameObject* target = ui.scene.CreateObject("Target");
+        target->SetPosition(WorldAt(screen));
+        return target;
+    }
+    glm::vec3 WorldAt(glm::vec2 screen) {
+        glm::vec3 origin;
+        glm::vec3 direction;
+        EXPECT_TRUE(ui::ScreenPointToRay(ui.scene, screen, origin, direction));
+        return origin + 20.0f * direction;
+    }
+    /* The newest arrow's screen point and the turn of its image. */
+    glm::vec2 ArrowPoint(size_t i = 0) {
+        return glm::vec2(platform::ui::EnsureRectTransform(Arrow(i)).GetPosition());
+    }
+    float ArrowTurn(size_t i = 0) {
+        return Arrow(i)
+            .GetComponent<ui::ArrowController>()
+            ->m_image->GetRectTransform()
+            .LocalRotationDegrees();
+    }
+    platform::GameObject& Arrow(size_t i) { return *arrows->GetGameObject().GetChildren().at(i); }
+
+    ui::testing::InterfaceScene ui;
+    camera::CameraController* rig = nullptr;
+    ui::ArrowCanvasController* arrows = nullptr;
+};
+
+TEST_F(ArrowOverlayTest, OneArrowPerTargetAndRemovingAStrangerChangesNothing) {
+    platform::GameObject* target = TargetAt({540.0f, 960.0f});
+    arrows->AddArrow(*target);
+    arrows->AddArrow(*target);
+    EXPECT_EQ(arrows->ArrowCount(), 1u);
+    EXPECT_EQ(arrows->GetGameObject().GetChildren().size(), 1u);
+    platform::GameObject* stranger = TargetAt({300.0f, 700.0f});
+    arrows->RemoveArrow(*stranger);
+    EXPECT_EQ(arrows->ArrowCount(), 1u);
+    ui.Frames(30);
+    EXPECT_NEAR(Arrow(0).GetLocalScale().x, 1.0f, 1e-3f);
+    // Removed, its arrow shrinks away and is the one the next target gets.
+    arrows->RemoveArrow(*target);
+    ui.Frames(30);
+    EXPECT_NEAR(Arrow(0).GetLocalScale().x, 0.0f, 1e-3f);
+    arrows->AddArrow(*stranger);
+    EXPECT_EQ(arrows->GetGameObject().GetChildren().size(), 1u);
+    EXPECT_NEAR(ArrowPoint().x, 300.0f, 1.0f);
+}
+
+TEST_F(ArrowOverlayTest, TargetsOffTheViewArePointedAtFromItsEdgeTurnedUpAboveIt) {
+    // The view: 60 pixels in from the sides, 260 up from the bottom, 220 down from the top.
+    struct Case {
+        const char* name;
+        glm::vec2 target;
+        glm::vec2 arrow;
+        float turn;
+    };
+    const std::vector<Case> cases = {
+        {"inside", {540, 960}, {540, 960}, 0},
+        {"below the bottom edge", {500, 100}, {500, 260}, 0},
+        {"under the screen", {700, -400}, {700, 260}, 0},
+        {"above the top edge", {540, 1800}, {540, 1700}, 180},
+        {"over the screen, to the left", {-300, 2400}, {60, 1700}, 180},
+        {"right of the screen", {1500, 900}, {1020, 900}, 0},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        arrows->AddArrow(*TargetAt(cases[i].target));
+        EXPECT_NEAR(ArrowPoint(i).x, cases[i].arrow.x, 1.0f);
+        EXPECT_NEAR(ArrowPoint(i).y, cases[i].arrow.y, 1.0f);
+        // Half a turn reads as 180 or -180 degrees.
+        EXPECT_NEAR(std::abs(ArrowTurn(i)), cases[i].turn, 1e-3f);
+    }
+}
+
+TEST_F(ArrowOverlayTest, ArrowsFollowTheCameraNotATargetMovingByItself) {
+    platform::GameObject* target = TargetAt({540.0f, 960.0f});
+    arrows->AddArrow(*target);
+    const glm::vec2 placed = ArrowPoint();
+
+    // The target walks off while the camera stands still: the arrow stays where it was placed.
+    target->SetPosition(WorldAt({540.0f, 1400.0f}));
+    ui.Frames(10);
+    EXPECT_NEAR(ArrowPoint().y, placed.y, 0.5f);
+
+    // The camera moves: the arrow goes to where the target now is on the screen.
+    rig->Init({-100.0f, 100.0f}, 2.0f);
+    const std::optional<glm::vec3> now = ui::WorldToScreenPoint(ui.scene, target->GetPosition());
+    ASSERT_TRUE(now.has_value());
+    EXPECT_GT(std::abs(now->y - placed.y), 50.0f);
+    EXPECT_NEAR(ArrowPoint().y, now->y, 1.0f);
+    EXPECT_NEAR(ArrowPoint().x, now->x, 1.0f);
+
+    // Switched off, the overlay stops following.
+    arrows->GetGameObject().SetActive(false);
+    rig->Init({-100.0f, 100.0f}, 0.0f);
+    EXPECT_NEAR(ArrowPoint().y, now->y, 1.0f);
 }
 
 }  // namespace
