@@ -192,16 +192,21 @@ TEST_F(DesktopTest, AFreshInstallOpensOnTheNewLotCardAndItsStartButtonLetsTheGam
     const platform::ui::Rect start =
         PlaceOf("ui/level_start.json", "LevelStartUiController/Panel/m_chargeButton");
     ASSERT_GT(start.width, 0.0f);
-    // The lot's asphalt beside the centre line, under the card while it shows.
+    // The lot's asphalt beside the centre line (clear of its dashes and of the plots), under the
+    // card while it shows: 20 x 40 samples.
     const glm::vec2 road = FirstRunCamera().Screen({1.2f, 0.03f, 19.0f});
+    const int roadX = static_cast<int>(road.x);
     const int roadY = kHeight - 1 - static_cast<int>(road.y);
+    auto whiteOnRoad = [&](const Picture& p) {
+        return WhiteIn(p, roadX - 20, roadY - 40, roadX + 20, roadY + 40);
+    };
     Picture card;
     ASSERT_TRUE(Shoot("--frames 40", "fresh.png", card, Player::Fresh));
-    EXPECT_GT(WhiteIn(card, kWidth / 4, roadY - 40, kWidth * 3 / 4, roadY + 40), 1000);
+    EXPECT_GT(whiteOnRoad(card), 600);
     Picture started;
     ASSERT_TRUE(Shoot("--skip 1 --frames 60 --click " + WindowPointOf(start), "started.png",
                       started, Player::Fresh));
-    EXPECT_LT(WhiteIn(started, kWidth / 4, roadY - 40, kWidth * 3 / 4, roadY + 40), 100);
+    EXPECT_LT(whiteOnRoad(started), 40);
     EXPECT_TRUE(Greyish(started.Around(road, 3))) << glm::to_string(started.Around(road, 3));
 }
 
