@@ -11,20 +11,15 @@ namespace {
 /* A scene with a currency manager over an in-memory store holding a large cash balance. */
 struct EconomyScene {
     EconomyScene() {
-        foundation::MeroPrefAdapter::ResetForTests();
-        foundation::MeroPrefAdapter::SetStore(&store);
-        platform::Scene::SetCurrent(&scene);
+        scene.Services().Set<platform::IPreferenceStore>(&store);
         currency = scene.CreateObject("economy")->AddComponent<CurrencyManager>();
         currency->AddResource(foundation::IdleNumber(4.2, 27), CurrencyType::Cash,
                               SourceType::Lunar);
     }
-    ~EconomyScene() {
-        platform::Scene::SetCurrent(nullptr);
-        foundation::MeroPrefAdapter::ResetForTests();
-    }
 
     platform::MemoryPreferenceStore store;
     platform::Scene scene;
+    platform::Scene::Playing playing{scene};
     CurrencyManager* currency = nullptr;
 };
 

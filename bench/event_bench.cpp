@@ -2,13 +2,13 @@
 
 #include "foundation/event_system_manager.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace carlot::foundation {
 namespace {
 
 // Ten listeners on one event, as several screens and stations listen to LevelStarted.
 void AddTenListeners(int* counter) {
-    EventSystemManager::Init();
     for (int i = 0; i < 10; ++i) {
         EventSystemManager::ListenEvent(EventId::LevelStarted, platform::ListenerKey{counter, i},
                                         [counter](const EventArguments&) { ++*counter; });
@@ -18,6 +18,8 @@ void AddTenListeners(int* counter) {
 // A post with ten listeners; the event's info line filtered off by the log level, as in a
 // release build that logs warnings and errors only.
 void BM_EventPost10(benchmark::State& state) {
+    platform::Scene scene;
+    platform::Scene::Playing playing(scene);
     int counter = 0;
     AddTenListeners(&counter);
     const platform::LogLevel level = platform::Log::GetLevel();
@@ -27,13 +29,14 @@ void BM_EventPost10(benchmark::State& state) {
         benchmark::DoNotOptimize(counter);
     }
     platform::Log::SetLevel(level);
-    EventSystemManager::Init();
     state.SetLabel("one post, ten listeners, info lines filtered");
 }
 BENCHMARK(BM_EventPost10);
 
 // The same post with its "[EVENT] ... Event Invoked" line written to one (empty) sink.
 void BM_EventPost10Logged(benchmark::State& state) {
+    platform::Scene scene;
+    platform::Scene::Playing playing(scene);
     int counter = 0;
     AddTenListeners(&counter);
     platform::Log::SetStderr(false);
@@ -45,14 +48,14 @@ void BM_EventPost10Logged(benchmark::State& state) {
     }
     platform::Log::RemoveSink(sink);
     platform::Log::SetStderr(true);
-    EventSystemManager::Init();
     state.SetLabel("one post, ten listeners, event line to one sink");
 }
 BENCHMARK(BM_EventPost10Logged);
 
 // A post nobody listens to: the common case for most ids.
 void BM_EventPostUnheard(benchmark::State& state) {
-    EventSystemManager::Init();
+    platform::Scene scene;
+    platform::Scene::Playing playing(scene);
     for (auto _ : state) {
         EventSystemManager::InvokeEvent(EventId::BonusUnitUnlocked);
     }

@@ -42,7 +42,6 @@ public:
         : _errors(platform::LogLevel::Error), _driver({kSeed, kFrameTime}), _tapper(Policy::Idle) {
         // The headless scene has no screens or camera and says so; errors are counted instead.
         platform::Log::SetStderr(false);
-        ResetProgramState();
         HeadlessServiceSettings settings;  // a preference store in memory
         const HeadlessServices services = InstallHeadlessServices(_driver.GetScene(), settings);
         // A quarter of an hour in, the first lot's tutorial is behind the player (with the
@@ -52,10 +51,7 @@ public:
         _driver.RunFrames(1);
     }
 
-    ~FullLot() {
-        ResetProgramState();
-        platform::Log::SetStderr(true);
-    }
+    ~FullLot() { platform::Log::SetStderr(true); }
     FullLot(const FullLot&) = delete;
     FullLot& operator=(const FullLot&) = delete;
 

@@ -181,7 +181,6 @@ long PeakRssKilobytes() {
 int Run(const DesktopOptions& options) {
     const Clock::time_point started = Clock::now();
     platform::Log::SetStderr(true, platform::LogLevel::Error);
-    game::ResetProgramState();
     const bool screenshot = !options.screenshotPath.empty();
     const bool bench = options.benchFrames > 0;
 
@@ -221,7 +220,7 @@ int Run(const DesktopOptions& options) {
     platform::FileAnalytics analytics(platform::FileAnalytics::DefaultPath("carlot"));
 
     platform::Scene scene(platform::Scene::Settings{.seed = options.seed});
-    platform::Scene::SetCurrent(&scene);
+    platform::Scene::Playing playing(scene);  // the input and presentation calls reach this game
     game::HeadlessServiceSettings settings;
     settings.dataRoot = options.dataPath;
     settings.store = &store;

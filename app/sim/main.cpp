@@ -94,7 +94,6 @@ constexpr int kSaveAttempts = 3;
 
 int Run(const SimOptions& options) {
     platform::Log::SetStderr(true, platform::LogLevel::Error);
-    game::ResetProgramState();
 
     std::ofstream timelineFile;
     if (!options.timelinePath.empty()) {

@@ -121,9 +121,7 @@ double FrameTimes::Percentile95() const {
 WebGame::WebGame() = default;
 
 WebGame::~WebGame() {
-    if (_scene != nullptr && platform::Scene::Current() == _scene.get()) {
-        platform::Scene::SetCurrent(nullptr);
-    }
+    _playing.reset();
     // The scene's presenters hold the renderer; the renderer's buffers need the context.
     _scene.reset();
     _renderer.reset();
@@ -210,9 +208,9 @@ bool WebGame::Start(const PageSettings& settings, std::string& error) {
     if (!CreateContext(error) || !CreateRenderer(error)) {
         return false;
     }
+    _playing.reset();
     _scene = std::make_unique<platform::Scene>(platform::Scene::Settings{.seed = settings.seed});
-    platform::Scene::SetCurrent(_scene.get());
-    game::ResetProgramState();
+    _playing.emplace(*_scene);  // the page's calls between frames reach this game
     InstallBrowserServices();
     _fonts = platform::ui::FontLibrary::Load(*_scene->GetService<platform::Resources>(), &error);
     if (!_fonts) {

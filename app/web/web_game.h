@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     platform::BrowserLocalStorage _storage;
     std::unique_ptr<platform::DocumentPreferenceStore> _store;
     std::unique_ptr<platform::Scene> _scene;
+    std::optional<platform::Scene::Playing> _playing;
     std::shared_ptr<const platform::ui::FontLibrary> _fonts;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
     /* Draws into the canvas through the context; owned by `_renderer`. */

@@ -97,11 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Asset& asset = kAssets[input.TakeInRange<size_t>(0, kAssets.size() - 1)];
 
     platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
+    platform::Scene::Playing playing(scene);
     platform::Resources resources;
     resources.Override(asset.name, input.TakeRest());
     scene.Services().Set<platform::Resources>(&resources);
     asset.check();
-    platform::Scene::SetCurrent(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "foundation/mero_pref_adapter.h"
 #include "fuzz_support.h"
 #include "platform/memory_preference_store.h"
+#include "platform/scene.h"
 
 using carlot::foundation::MeroPrefAdapter;
 using carlot::platform::Json;
@@ -33,6 +34,9 @@ bool SameValue(const PreferenceValue& a, const PreferenceValue& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     carlot::fuzz::QuietLogs();
+    // The adapter keeps its keys for the game that is running.
+    carlot::platform::Scene scene;
+    carlot::platform::Scene::Playing playing(scene);
     MemoryPreferenceStore store;
     MeroPrefAdapter::ResetForTests();
     MeroPrefAdapter::SetStore(&store);

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string document = input.TakeRest();
 
     platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
+    platform::Scene::Playing playing(scene);
     platform::Resources resources;
     scene.Services().Set<platform::Resources>(&resources);
     std::unique_ptr<platform::JsonRemoteSettings> provider;
@@ -86,6 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     remote::BaseRemoteConfig::ResetInstance();
     CheckEveryReadSetting();
     remote::BaseRemoteConfig::ResetInstance();
-    platform::Scene::SetCurrent(nullptr);
     return 0;
 }

@@ -1,11 +1,22 @@
 #include "clientsystem/request.h"
 
 #include "clientsystem/handler.h"
+#include "foundation/scene_services.h"
 
 namespace carlot::clientsystem {
 
-platform::Notification<const void*, IRequest*> VehicleRequest::OnRequestAppear;
-platform::Notification<const void*, IRequest*> VehicleRequest::OnRequestDisappear;
+namespace {
+struct RequestAppearTag {};
+struct RequestDisappearTag {};
+}  // namespace
+
+VehicleRequest::RequestNotice& VehicleRequest::OnRequestAppear(platform::Scene& scene) {
+    return foundation::SceneNotification<RequestAppearTag, const void*, IRequest*>(scene);
+}
+
+VehicleRequest::RequestNotice& VehicleRequest::OnRequestDisappear(platform::Scene& scene) {
+    return foundation::SceneNotification<RequestDisappearTag, const void*, IRequest*>(scene);
+}
 
 VehicleRequest::VehicleRequest(RequestType requestType, IClient* owner, parking::Vehicle* vehicle,
                                float duration)

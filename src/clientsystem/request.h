@@ -5,6 +5,10 @@
 #include "platform/notification.h"
 #include "platform/object.h"
 
+namespace carlot::platform {
+class Scene;
+}  // namespace carlot::platform
+
 namespace carlot::parking {
 class Vehicle;
 }
@@ -41,10 +45,11 @@ public:
 /* The request of a client vehicle. */
 class VehicleRequest final : public IRequest {
 public:
+    using RequestNotice = platform::Notification<const void*, IRequest*>;
     /* Raised by the receiver when it has taken the order (sender, request). */
-    static platform::Notification<const void*, IRequest*> OnRequestAppear;
+    static RequestNotice& OnRequestAppear(platform::Scene& scene);
     /* Raised by the slot when the service starts (sender, request). */
-    static platform::Notification<const void*, IRequest*> OnRequestDisappear;
+    static RequestNotice& OnRequestDisappear(platform::Scene& scene);
 
     /* State EnteringArea, not taken care of, no slot. */
     VehicleRequest(RequestType requestType, IClient* owner, parking::Vehicle* vehicle,

@@ -4,6 +4,7 @@
 #include "economy/economy_ui.h"
 #include "foundation/game_stats.h"
 #include "foundation/saturating.h"
+#include "foundation/scene_services.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/social_sdk.h"
@@ -98,8 +99,16 @@ void AdUtility::DisplayInterstitial() {
     network->ShowInterstitial(platform::InterstitialPlacement::Upgrade, "");
 }
 
+namespace {
+struct InterFinishedTag {};
+}  // namespace
+
+platform::Notification<>& AdUtility::OnInterFinished(platform::Scene& scene) {
+    return foundation::SceneNotification<InterFinishedTag>(scene);
+}
+
 void AdUtility::OnInterstitialShown() {
-    OnInterFinished.Raise();
+    OnInterFinished(GetScene()).Raise();
     _lastInterTime = LiveSessionTime();
 }
 

@@ -25,7 +25,7 @@ public:
     static constexpr const char* CUSTOM_DATA_PARAMETER = "custom_data";
 
     /* Raised when an interstitial has been shown. */
-    static inline platform::Notification<> OnInterFinished;
+    static platform::Notification<>& OnInterFinished(platform::Scene& scene);
 
     /* The game manager's level number (index + 1). */
     int Level() const;

@@ -1,11 +1,16 @@
 #include "economy/banner_controller.h"
 
+#include "foundation/singletons.h"
 #include "platform/device.h"
 
 namespace carlot::economy {
 
+BannerController* BannerController::Instance(platform::Scene& scene) {
+    return foundation::KeptHandle<BannerController>(scene).Get();
+}
+
 void BannerController::Awake() {
-    _instance = this;
+    foundation::KeptHandle<BannerController>(GetScene()) = this;
     _canvasEnabled = true;
     _canvasGroupAlpha = 0.0f;
     const platform::IDeviceService* device = GetScene().GetService<platform::IDeviceService>();

@@ -12,7 +12,7 @@ namespace carlot::economy {
 class BannerController : public platform::Component {
 public:
     /* The banner area of the scene (the last one created), or nullptr. */
-    static BannerController* Instance() { return _instance.Get(); }
+    static BannerController* Instance(platform::Scene& scene);
 
     /* The size of the interface rectangle behind the banner. */
     glm::vec2 BannerBackground{0.0f};
@@ -29,7 +29,6 @@ protected:
     void Awake() override;
 
 private:
-    static inline platform::Handle<BannerController> _instance;
     bool _canvasEnabled = false;
     float _canvasGroupAlpha = 1.0f;
 };

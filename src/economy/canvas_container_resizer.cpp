@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/singletons.h"
 #include "platform/ui/rect_transform.h"
 
 namespace carlot::economy {
@@ -43,32 +44,42 @@ void CanvasContainerResizer::ApplyToElement() {
 }
 
 void CanvasContainerResizer::Start() {
-    if (CanvasContainerResizerManager* manager = CanvasContainerResizerManager::Instance()) {
+    if (CanvasContainerResizerManager* manager =
+            CanvasContainerResizerManager::Instance(GetScene())) {
         manager->RegisterCanvasResizer(this);
     }
 }
 
 void CanvasContainerResizer::OnDestroy() {
-    if (CanvasContainerResizerManager* manager = CanvasContainerResizerManager::Instance()) {
+    if (CanvasContainerResizerManager* manager =
+            CanvasContainerResizerManager::Instance(GetScene())) {
         manager->UnRegisterCanvasResizer(this);
     }
 }
 
+CanvasContainerResizerManager* CanvasContainerResizerManager::Instance(platform::Scene& scene) {
+    return foundation::KeptHandle<CanvasContainerResizerManager>(scene).Get();
+}
+
 void CanvasContainerResizerManager::Awake() {
-    if (CanvasContainerResizerManager* existing = _instance.Get();
+    platform::Handle<CanvasContainerResizerManager>& kept =
+        foundation::KeptHandle<CanvasContainerResizerManager>(GetScene());
+    if (CanvasContainerResizerManager* existing = kept.Get();
         existing != nullptr && existing != this) {
         GetScene().Destroy(this);
         return;
     }
-    _instance = this;
+    kept = this;
     for (CanvasContainerResizer* resizer : GetScene().FindObjectsOfType<CanvasContainerResizer>()) {
         _resizers.emplace_back(resizer);
     }
 }
 
 void CanvasContainerResizerManager::OnDestroy() {
-    if (_instance.Get() == this) {
-        _instance.Reset();
+    platform::Handle<CanvasContainerResizerManager>& kept =
+        foundation::KeptHandle<CanvasContainerResizerManager>(GetScene());
+    if (kept.Get() == this) {
+        kept.Reset();
     }
 }
 

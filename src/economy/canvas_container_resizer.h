@@ -47,7 +47,7 @@ private:
 class CanvasContainerResizerManager : public platform::Component {
 public:
     /* The scene's manager, or nullptr. */
-    static CanvasContainerResizerManager* Instance() { return _instance.Get(); }
+    static CanvasContainerResizerManager* Instance(platform::Scene& scene);
 
     /* Stores the banner state and applies it to every registered container. */
     void UpdateCanvasScales(bool state);
@@ -63,7 +63,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    static inline platform::Handle<CanvasContainerResizerManager> _instance;
     std::vector<platform::Handle<CanvasContainerResizer>> _resizers;
     bool _bannerEnable = false;
 };

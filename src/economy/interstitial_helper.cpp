@@ -16,13 +16,13 @@ void InterstitialHelper::OnEnable() {
     foundation::EventSystemManager::ListenEvent(
         foundation::EventId::StationUpgrade, this,
         [this](const foundation::EventArguments&) { ++_upgradeCounter; });
-    AdUtility::OnInterFinished.Remove(this);
-    AdUtility::OnInterFinished.Add(this, [this]() { _upgradeCounter = 0; });
+    AdUtility::OnInterFinished(GetScene()).Remove(this);
+    AdUtility::OnInterFinished(GetScene()).Add(this, [this]() { _upgradeCounter = 0; });
 }
 
 void InterstitialHelper::OnDisable() {
     foundation::EventSystemManager::RemoveListener(foundation::EventId::StationUpgrade, this);
-    AdUtility::OnInterFinished.Remove(this);
+    AdUtility::OnInterFinished(GetScene()).Remove(this);
 }
 
 void InterstitialHelper::TriggerInter() {

@@ -16,14 +16,24 @@ namespace carlot::economy {
 using foundation::IdleNumber;
 using foundation::MeroPrefAdapter;
 
+namespace {
+/* Whether a scene already said it has no device clock. */
+struct ClockMissingReported {
+    bool reported = false;
+};
+}  // namespace
+
 int64_t ProfitManager::Now() {
-    const platform::Scene* scene = platform::Scene::Current();
+    platform::Scene* scene = platform::Scene::Running();
     const platform::IDeviceClock* clock =
         scene != nullptr ? scene->GetService<platform::IDeviceClock>() : nullptr;
     if (clock == nullptr) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
+        bool* reported =
+            scene != nullptr ? &scene->Services().Ensure<ClockMissingReported>().reported : nullptr;
+        if (reported == nullptr || !*reported) {
+            if (reported != nullptr) {
+                *reported = true;
+            }
             platform::Log::Error(
                 "There is no device clock; the profit booster counts from 2000-01-01 00:00.");
         }
@@ -76,7 +86,7 @@ bool ProfitManager::IsBoosterActive() const {
 }
 
 IdleNumber ProfitManager::GetCurrentTipAmount() const {
-    const platform::Scene* scene = platform::Scene::Current();
+    const platform::Scene* scene = platform::Scene::Running();
     const IdleNumber tipProfit =
         scene != nullptr ? CurrentRunInfo(*scene).GetTipProfit() : IdleNumber();
     return tipProfit * IdleNumber(static_cast<double>(GetActiveMultiplier()));

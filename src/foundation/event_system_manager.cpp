@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace carlot::foundation {
 
@@ -114,27 +115,50 @@ void Event::Tidy() {
 
 // ---- EventSystemManager ----
 
-std::unordered_map<EventId, Event>& EventSystemManager::Events() {
-    static std::unordered_map<EventId, Event> events;
-    return events;
+namespace {
+
+/* A scene's events, one per id, made by the first listener. */
+struct EventTable {
+    std::unordered_map<EventId, Event> events;
+};
+
+}  // namespace
+
+std::unordered_map<EventId, Event>* EventSystemManager::Events() {
+    platform::Scene* scene = platform::Scene::Running();
+    return scene != nullptr ? &scene->Services().Ensure<EventTable>().events : nullptr;
 }
 
 void EventSystemManager::Init() {
-    Events().clear();
+    if (auto* events = Events()) {
+        events->clear();
+    }
 }
 
 void EventSystemManager::ListenEvent(EventId id, platform::ListenerKey key, Callback observer) {
-    Events()[id].AddObserver(key, std::move(observer));
+    if (auto* events = Events()) {
+        (*events)[id].AddObserver(key, std::move(observer));
+    } else {
+        platform::Log::Error("An event listener was added while no scene is running.");
+    }
 }
 
 void EventSystemManager::ListenEvent(EventId id, const platform::Object* owner, Callback observer,
                                      int tag) {
-    Events()[id].AddObserver(owner, std::move(observer), tag);
+    if (auto* events = Events()) {
+        (*events)[id].AddObserver(owner, std::move(observer), tag);
+    } else {
+        platform::Log::Error("An event listener was added while no scene is running.");
+    }
 }
 
 void EventSystemManager::RemoveListener(EventId id, platform::ListenerKey key) {
-    auto it = Events().find(id);
-    if (it != Events().end()) {
+    auto* events = Events();
+    if (events == nullptr) {
+        return;
+    }
+    auto it = events->find(id);
+    if (it != events->end()) {
         it->second.RemoveObserver(key);
     }
 }
@@ -148,8 +172,12 @@ void EventSystemManager::InvokeEvent(EventId id) {
 }
 
 void EventSystemManager::InvokeEvent(EventId id, const EventArguments& args) {
-    auto it = Events().find(id);
-    if (it == Events().end()) {
+    auto* events = Events();
+    if (events == nullptr) {
+        return;
+    }
+    auto it = events->find(id);
+    if (it == events->end()) {
         return;
     }
     it->second.Invoke(args);
@@ -166,8 +194,12 @@ void EventSystemManager::InvokeEvent(EventId id, const EventArguments& args) {
 }
 
 size_t EventSystemManager::ListenerCount(EventId id) {
-    auto it = Events().find(id);
-    return it == Events().end() ? 0 : it->second.Count();
+    auto* events = Events();
+    if (events == nullptr) {
+        return 0;
+    }
+    auto it = events->find(id);
+    return it == events->end() ? 0 : it->second.Count();
 }
 
 }  // namespace carlot::foundation

@@ -76,13 +76,15 @@ private:
     bool _untidy = false;
 };
 
-/* The static event bus: one `Event` per `EventId`, created by the first listener. */
+/* The event bus of the running scene: one `Event` per `EventId`, created by the first listener.
+   Each game has its own; with no scene running a listener is refused (logged) and a post
+   reaches nobody. */
 class EventSystemManager {
 public:
     using Callback = Event::Callback;
 
-    /* Empties the table (at program load, before the first scene; between tests). Never call
-       it from a listener. */
+    /* Empties the running scene's table (between test cases). Never call it from a
+       listener. */
     static void Init();
 
     static void ListenEvent(EventId id, platform::ListenerKey key, Callback observer);
@@ -102,7 +104,7 @@ public:
     static size_t ListenerCount(EventId id);
 
 private:
-    static std::unordered_map<EventId, Event>& Events();
+    static std::unordered_map<EventId, Event>* Events();
 };
 
 }  // namespace carlot::foundation

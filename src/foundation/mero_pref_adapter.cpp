@@ -31,8 +31,10 @@ struct Registry {
     }
 };
 
+/* What the adapter keeps for one game (one scene). */
 struct AdapterState {
-    platform::IPreferenceStore* store = nullptr;
+    platform::IPreferenceStore* store = nullptr;    // set by `SetStore`
+    platform::IPreferenceStore* service = nullptr;  // the scene's store service, if any
     platform::MemoryPreferenceStore fallbackStore;
     std::optional<Registry> storedPrefData;  // absent until first needed
     int saveHolds = 0;
@@ -44,9 +46,34 @@ void Report(platform::LogLevel level, std::string_view text) {
     platform::Log::Write(level, "[MeroPrefAdapter] " + std::string(text));
 }
 
-AdapterState& State() {
-    static AdapterState state;
-    return state;
+/* The store of no game: reads give the defaults, writes are dropped. */
+class NoGameStore final : public platform::IPreferenceStore {
+public:
+    int GetInt(const std::string&, int defaultValue) const override { return defaultValue; }
+    float GetFloat(const std::string&, float defaultValue) const override { return defaultValue; }
+    std::string GetString(const std::string&, const std::string& defaultValue) const override {
+        return defaultValue;
+    }
+    void SetInt(const std::string&, int) override {}
+    void SetFloat(const std::string&, float) override {}
+    void SetString(const std::string&, const std::string&) override {}
+    bool HasKey(const std::string&) const override { return false; }
+    void DeleteKey(const std::string&) override {}
+    void DeleteAll() override {}
+    bool Save() override { return false; }
+    std::vector<std::string> Keys() const override { return {}; }
+};
+
+/* The running scene's adapter state; nullptr (logged) when no scene is running: there is no
+   game to keep keys for, so reads see defaults and nothing written is kept. */
+AdapterState* State() {
+    if (platform::Scene* scene = platform::Scene::Running()) {
+        AdapterState& state = scene->Services().Ensure<AdapterState>();
+        state.service = scene->GetService<platform::IPreferenceStore>();
+        return &state;
+    }
+    Report(platform::LogLevel::Error, "Preferences were used while no scene is running.");
+    return nullptr;
 }
 
 std::string_view Trimmed(const std::string& text) {
@@ -102,22 +129,32 @@ std::optional<PrefKeyData> ParsePrefKeyData(const std::string& text, bool emptyA
 // ---- store ----
 
 void MeroPrefAdapter::SetStore(platform::IPreferenceStore* store) {
-    State().store = store;
-    State().storedPrefData.reset();
+    if (AdapterState* state = State()) {
+        state->store = store;
+        state->storedPrefData.reset();
+    }
 }
 
 platform::IPreferenceStore& MeroPrefAdapter::Store() {
-    AdapterState& state = State();
-    return state.store != nullptr ? *state.store : state.fallbackStore;
+    AdapterState* state = State();
+    if (state == nullptr) {
+        static NoGameStore none;  // holds nothing, so one serves every caller
+        return none;
+    }
+    if (state->store != nullptr) {
+        return *state->store;
+    }
+    return state->service != nullptr ? *state->service : state->fallbackStore;
 }
 
 void MeroPrefAdapter::ResetForTests() {
-    AdapterState& state = State();
-    state.store = nullptr;
-    state.fallbackStore.DeleteAll();
-    state.storedPrefData.reset();
-    state.saveHolds = 0;
-    state.saveDue = false;
+    if (AdapterState* state = State()) {
+        state->store = nullptr;
+        state->fallbackStore.DeleteAll();
+        state->storedPrefData.reset();
+        state->saveHolds = 0;
+        state->saveDue = false;
+    }
 }
 
 // ---- typed access ----
@@ -194,28 +231,32 @@ void MeroPrefAdapter::DeleteKey(const std::string& key) {
 
 void MeroPrefAdapter::DeleteAll() {
     Store().DeleteAll();
-    State().storedPrefData.emplace();
+    if (AdapterState* state = State()) {
+        state->storedPrefData.emplace();
+    }
 }
 
 bool MeroPrefAdapter::Save() {
-    AdapterState& state = State();
-    if (state.saveHolds > 0) {
-        state.saveDue = true;
+    AdapterState* state = State();
+    if (state != nullptr && state->saveHolds > 0) {
+        state->saveDue = true;
         return true;
     }
     return Store().Save();
 }
 
 void MeroPrefAdapter::HoldSaves() {
-    ++State().saveHolds;
+    if (AdapterState* state = State()) {
+        ++state->saveHolds;
+    }
 }
 
 bool MeroPrefAdapter::ReleaseSaves() {
-    AdapterState& state = State();
-    if (state.saveHolds == 0 || --state.saveHolds > 0 || !state.saveDue) {
+    AdapterState* state = State();
+    if (state == nullptr || state->saveHolds == 0 || --state->saveHolds > 0 || !state->saveDue) {
         return true;
     }
-    state.saveDue = false;
+    state->saveDue = false;
     return Store().Save();
 }
 
@@ -241,9 +282,15 @@ void MeroPrefAdapter::LogUnreadableJson(const std::string& key, const std::strin
 // ---- registry ----
 
 const std::vector<StoredPref>* MeroPrefAdapter::ReadStoredPrefData(std::string* error) {
-    AdapterState& state = State();
-    if (state.storedPrefData) {
-        return &state.storedPrefData->entries;
+    AdapterState* state = State();
+    if (state == nullptr) {
+        if (error != nullptr) {
+            *error = "no scene is running";
+        }
+        return nullptr;
+    }
+    if (state->storedPrefData) {
+        return &state->storedPrefData->entries;
     }
     std::string reason;
     const std::optional<PrefKeyData> data =
@@ -264,8 +311,8 @@ const std::vector<StoredPref>* MeroPrefAdapter::ReadStoredPrefData(std::string* 
         }
         registry.Put(entry.prefKey, entry.prefType.c_str(), entry.value);
     }
-    state.storedPrefData = std::move(registry);
-    return &state.storedPrefData->entries;
+    state->storedPrefData = std::move(registry);
+    return &state->storedPrefData->entries;
 }
 
 void MeroPrefAdapter::Register(const std::string& key, const char* type, const std::string& value) {
@@ -275,7 +322,7 @@ void MeroPrefAdapter::Register(const std::string& key, const char* type, const s
         if (ReadStoredPrefData(&error) == nullptr) {
             throw std::runtime_error(error);
         }
-        State().storedPrefData->Put(key, type, value);
+        State()->storedPrefData->Put(key, type, value);
     } catch (const std::exception& e) {
         Report(platform::LogLevel::Error, e.what());
     }
@@ -301,7 +348,7 @@ std::string MeroPrefAdapter::ExportPrefs(bool isLunar) {
     }
     std::string text = Store().GetString(MERO_ALL_KEYS_PREF_KEY, "");
     Report(platform::LogLevel::Info, text);
-    platform::Scene* scene = platform::Scene::Current();
+    platform::Scene* scene = platform::Scene::Running();
     platform::IClipboard* clipboard =
         scene != nullptr ? scene->GetService<platform::IClipboard>() : nullptr;
     if (clipboard != nullptr) {
@@ -369,7 +416,7 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json, bool deleteAllFirst) 
         }
     }
     store.Save();
-    if (platform::Scene* scene = platform::Scene::Current()) {
+    if (platform::Scene* scene = platform::Scene::Running()) {
         scene->ReloadFirstScene();
     } else {
         Report(platform::LogLevel::Warning, "Imported, but there is no scene to restart.");

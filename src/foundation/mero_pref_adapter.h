@@ -36,13 +36,14 @@ public:
     static constexpr const char* FLOAT_TYPE_STRING = "float";
     static constexpr const char* STRING_TYPE_STRING = "string";
 
-    /* The store every operation works on; set by the game's bootstrap. Setting a store drops the
-       registry held in memory (it is read again from the new store). nullptr falls back to a
-       store in memory. */
+    /* Each game (scene) has its own adapter: every operation works on the running scene's.
+       Its store is the one set here for the running scene, else the scene's preference store
+       service, else a store in memory of its own. Setting a store drops the registry held in
+       memory (it is read again from the new store); nullptr goes back to the default. */
     static void SetStore(platform::IPreferenceStore* store);
     static platform::IPreferenceStore& Store();
-    /* Forgets the registry and the store (back to a fresh, empty in-memory store): a new
-       program run for tests. */
+    /* Forgets the running scene's registry and store choice and empties its in-memory store:
+       a new program run for tests. */
     static void ResetForTests();
 
     /* The hook for per-player key prefixes: keys are used as they are. */

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/notification.h"
 #include "platform/scene.h"
 
 namespace carlot::foundation {
@@ -14,6 +15,16 @@ Port& ServiceOr(platform::Scene& scene) {
         return *service;
     }
     return scene.Services().Ensure<Null>();
+}
+
+/* The scene's own notification named by `Tag` (a type that says what it is for), made on first
+   use: a notice one game raises is heard only by listeners of that game. */
+template <class Tag, class... Args>
+platform::Notification<Args...>& SceneNotification(platform::Scene& scene) {
+    struct Kept {
+        platform::Notification<Args...> notification;
+    };
+    return scene.Services().Ensure<Kept>().notification;
 }
 
 /* Logs "UI Not Exist <typeName>" as an error, once per screen type and scene: the game asked

@@ -42,83 +42,125 @@ std::string TypeName() {
     return TypeNameOf(typeid(T));
 }
 
-/* A scene service found by search on first use and cached. The cache reads empty once the
-   service is destroyed (for example after the scene is reloaded), so the next access searches
-   the current scene again. */
+/* The running scene (see `platform::Scene::Running`), else nullptr with the error line of a
+   missing `typeName` service. */
+platform::Scene* RunningSceneFor(const std::string& typeName);
+
+/* The handle the scene keeps to its instance of T (made empty on first use): for a component
+   that is the one of its kind in a game and says so itself, and for the searches below. */
+template <class T>
+platform::Handle<T>& KeptHandle(platform::Scene& scene) {
+    struct Kept {
+        platform::Handle<T> instance;
+    };
+    return scene.Services().Ensure<Kept>().instance;
+}
+
+/* The scene's first component of type T (inactive objects too), found by search on first use
+   and kept by the scene; the kept handle reads empty once that component is destroyed, and the
+   next call searches again. nullptr when the scene has none. */
+template <class T>
+T* FindKept(platform::Scene& scene) {
+    platform::Handle<T>& kept = KeptHandle<T>(scene);
+    if (T* instance = kept.Get()) {
+        return instance;
+    }
+    T* found = scene.FindObjectOfType<T>(true);
+    kept = found;
+    return found;
+}
+
+/* A scene service found by search on first use and kept by that scene. The kept handle reads
+   empty once the service is destroyed (for example after the scene is reloaded), so the next
+   access searches the scene again. Without a scene argument it is the running scene's. */
 template <class T>
 class SceneSingleton : public platform::Component {
 public:
     static T* Instance() {
-        if (T* cached = _instance.Get()) {
-            return cached;
-        }
-        platform::Scene* scene = platform::Scene::Current();
-        T* found = scene != nullptr ? scene->FindObjectOfType<T>(true) : nullptr;
+        platform::Scene* scene = RunningSceneFor(TypeName<T>());
+        return scene != nullptr ? Instance(*scene) : nullptr;
+    }
+    static T* Instance(platform::Scene& scene) {
+        T* found = Find(scene);
         if (found == nullptr) {
             platform::Log::Error("An instance of " + TypeName<T>() +
                                  " is needed in the scene, but there is none.");
-            return nullptr;
         }
-        _instance = found;
         return found;
     }
-    /* The cached or found instance without logging when there is none. */
+    /* The kept or found instance without logging when there is none. */
     static T* TryInstance() {
-        if (T* cached = _instance.Get()) {
-            return cached;
-        }
-        platform::Scene* scene = platform::Scene::Current();
-        T* found = scene != nullptr ? scene->FindObjectOfType<T>(true) : nullptr;
-        _instance = found;
-        return found;
+        platform::Scene* scene = platform::Scene::Running();
+        return scene != nullptr ? Find(*scene) : nullptr;
     }
+    static T* TryInstance(platform::Scene& scene) { return Find(scene); }
 
 private:
-    static inline platform::Handle<T> _instance;
+    static T* Find(platform::Scene& scene) { return FindKept<T>(scene); }
 };
 
-/* A plain object created on first use. */
+/* A plain object created on first use, one per scene (the running one without an argument). */
 template <class T>
 class Singleton {
 public:
     static T* Instance() {
-        if (!_instance) {
-            _instance = std::make_unique<T>();
-            if (!_instance) {
-                platform::Log::Warning("An instance of " + TypeName<T>() +
-                                       " is needed in the scene, but there is none.");
-            }
-        }
-        return _instance.get();
+        platform::Scene* scene = RunningSceneFor(TypeName<T>());
+        return scene != nullptr ? Instance(*scene) : nullptr;
     }
-    /* Drops the instance (tests, a fresh program run). */
-    static void ResetInstance() { _instance.reset(); }
+    static T* Instance(platform::Scene& scene) {
+        Kept& kept = scene.Services().Ensure<Kept>();
+        if (!kept.instance) {
+            kept.instance = std::make_unique<T>();
+        }
+        return kept.instance.get();
+    }
+    /* Drops the running scene's instance (tests). */
+    static void ResetInstance() {
+        if (platform::Scene* scene = platform::Scene::Running()) {
+            scene->Services().Ensure<Kept>().instance.reset();
+        }
+    }
 
 private:
-    static inline std::unique_ptr<T> _instance;
+    struct Kept {
+        std::unique_ptr<T> instance;
+    };
 };
 
-/* The resources data assets are read from: the current scene's `Resources` service, else the
-   default data folder. */
+/* The resources data assets are read from: the scene's `Resources` service, else the default
+   data folder. */
+const platform::Resources& DataAssetResources(const platform::Scene& scene);
+/* The same for the running scene; the default data folder when none is running. */
 const platform::Resources& DataAssetResources();
 
-/* A data asset loaded on first use: a JSON file of the data folder (the JSON form of T, read with
-   its from_json). The file is `T::kAssetName` when T declares one, else "assets/<T's name>.json".
-   It holds one asset (an object) or several (an array of objects): several are an error in the
-   design data, logged, and the first one is used. */
+/* A data asset loaded on first use and kept by the scene (the running one without an
+   argument): a JSON
+   file of the data folder (the JSON form of T, read with its from_json). The file is
+   `T::kAssetName` when T declares one, else "assets/<T's name>.json". It holds one asset (an
+   object) or several (an array of objects): several are an error in the design data, logged,
+   and the first one is used. */
 template <class T>
 class AssetSingleton {
 public:
-    /* The cached asset, else the one loaded now; nullptr (with an error line) when there is none
+    /* The kept asset, else the one loaded now; nullptr (with an error line) when there is none
        or it cannot be read, and then the next access tries again. */
     static T* Instance() {
-        if (!_instance) {
-            _instance = Load();
-        }
-        return _instance.get();
+        platform::Scene* scene = RunningSceneFor(TypeName<T>());
+        return scene != nullptr ? Instance(*scene) : nullptr;
     }
-    /* Drops the cached asset (tests, reloaded design data). */
-    static void ResetInstance() { _instance.reset(); }
+    static T* Instance(platform::Scene& scene) {
+        Kept& kept = scene.Services().Ensure<Kept>();
+        if (!kept.asset) {
+            kept.asset = Load(scene);
+        }
+        return kept.asset.get();
+    }
+    /* Drops the running scene's asset (tests, reloaded design data). */
+    static void ResetInstance() {
+        if (platform::Scene* scene = platform::Scene::Running()) {
+            scene->Services().Ensure<Kept>().asset.reset();
+        }
+    }
 
     /* The data-folder name of T's asset file. */
     static std::string AssetName() {
@@ -130,9 +172,12 @@ public:
     }
 
 private:
-    static std::unique_ptr<T> Load() {
+    struct Kept {
+        std::unique_ptr<T> asset;
+    };
+    static std::unique_ptr<T> Load(const platform::Scene& scene) {
         const std::string name = AssetName();
-        const platform::Resources& resources = DataAssetResources();
+        const platform::Resources& resources = DataAssetResources(scene);
         std::optional<platform::Json> json;
         if (resources.Exists(name)) {
             std::string error;
@@ -169,8 +214,6 @@ private:
             return nullptr;
         }
     }
-
-    static inline std::unique_ptr<T> _instance;
 };
 
 }  // namespace carlot::foundation

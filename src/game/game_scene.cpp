@@ -56,7 +56,6 @@ HeadlessServices InstallHeadlessServices(platform::Scene& scene,
         out.store = registry.Own<platform::IPreferenceStore>(
             std::make_unique<platform::MemoryPreferenceStore>());
     }
-    foundation::MeroPrefAdapter::SetStore(out.store);
 
     out.resources =
         registry.Own<platform::Resources>(std::make_unique<platform::Resources>(settings.dataRoot));
@@ -98,15 +97,6 @@ HeadlessServices InstallHeadlessServices(platform::Scene& scene,
         }
     }
     return out;
-}
-
-void ResetProgramState() {
-    foundation::EventSystemManager::Init();
-    foundation::MeroPrefAdapter::ResetForTests();
-    gameplay::GameManager::ResetInstance();
-    economy::ProfitManager::ResetInstance();
-    remote::RemoteConfigManager::ResetInstance();
-    remote::BaseRemoteConfig::ResetInstance();
 }
 
 void BuildGameScene(platform::Scene& scene) {
@@ -155,7 +145,7 @@ public:
 protected:
     void Update() override {
         const platform::ui::TestAdvertOverlay* shown = overlay.Get();
-        auto* containers = economy::CanvasContainerResizerManager::Instance();
+        auto* containers = economy::CanvasContainerResizerManager::Instance(GetScene());
         const bool banner = shown != nullptr && shown->IsBannerShown();
         if (containers != nullptr && containers->IsBannerEnabled() != banner) {
             containers->UpdateCanvasScales(banner);

@@ -56,13 +56,9 @@ struct HeadlessServices {
    store, the data folder, analytics kept in memory, a device clock that follows the frames,
    the test advert network, a silent audio output that keeps time by the frames, a device without
    a vibration motor, clipboard, device and publisher services, and the
-   remote settings file if any. Also points the preference adapter at the store. */
+   remote settings file if any. The preference adapter finds the store through the scene. */
 HeadlessServices InstallHeadlessServices(platform::Scene& scene,
                                          const HeadlessServiceSettings& settings);
-
-/* Resets the program-wide state a new program run starts without (event bus, cached
-   singletons, preference registry), as the engine does at program load. */
-void ResetProgramState();
 
 /* The game's first scene: the templates of the lot, vehicles and coins from the data, and
    the always-present scene services (sound and vibration, game manager, gameplay manager,

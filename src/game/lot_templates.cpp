@@ -197,7 +197,7 @@ void BuildRun(platform::GameObject& root, const LotLayout& layout,
     // The roads of this lot, on the run object so the active run's network is the one found.
     auto* traffic = root.AddComponent<traffic::TrafficManager>();
     if (options.loadRoads) {
-        const platform::Resources& resources = foundation::DataAssetResources();
+        const platform::Resources& resources = foundation::DataAssetResources(root.GetScene());
         const std::string roads = RoadsName(layout.runId);
         if (resources.Exists(roads)) {
             traffic->LoadNetwork(resources, roads);

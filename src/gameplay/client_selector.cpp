@@ -24,17 +24,16 @@ constexpr float kMinimumDuration = 1e-3f;
 
 }  // namespace
 
-float ClientScoreData::GetScore(const SelectionScoreData& totalData, bool debug) const {
+float ClientScoreData::GetScore(const SelectionScoreData& totalData, bool debug,
+                                const ScoreWeights& weights) const {
     if (Data.HandlerCount == 0) {
         return 0.0f;
     }
-    const float production = totalData.ProductionDuration / Data.ProductionDuration *
-                             ClientSelector::ProductionMultiplier;
+    const float production =
+        totalData.ProductionDuration / Data.ProductionDuration * weights.production;
     const float handler = static_cast<float>(Data.HandlerCount) /
-                          static_cast<float>(totalData.HandlerCount) *
-                          ClientSelector::HandlerMultiplier;
-    const float movement =
-        totalData.MovementDuration / Data.MovementDuration * ClientSelector::MovementMultiplier;
+                          static_cast<float>(totalData.HandlerCount) * weights.handler;
+    const float movement = totalData.MovementDuration / Data.MovementDuration * weights.movement;
     if (debug) {
         platform::Log::Info(platform::FormatText(
             "{0} => Production : {1} -- Movement : {2} -- Handler : {3}",
@@ -46,9 +45,9 @@ float ClientScoreData::GetScore(const SelectionScoreData& totalData, bool debug)
 
 void ClientSelector::Init(const StationList* factories, const glm::vec3& spawnPos) {
     const remote::RemoteConfigManager& remote = *remote::RemoteConfigManager::Instance();
-    HandlerMultiplier = remote.GetFloat(remote::RemoteKey::s_handler_multiplier);
-    ProductionMultiplier = remote.GetFloat(remote::RemoteKey::s_production_multiplier);
-    MovementMultiplier = remote.GetFloat(remote::RemoteKey::s_movement_multiplier);
+    _weights.handler = remote.GetFloat(remote::RemoteKey::s_handler_multiplier);
+    _weights.production = remote.GetFloat(remote::RemoteKey::s_production_multiplier);
+    _weights.movement = remote.GetFloat(remote::RemoteKey::s_movement_multiplier);
     _factories = factories;
     _spawnPos = spawnPos;
 }
@@ -78,15 +77,16 @@ std::vector<ClientScoreData> ClientSelector::Candidates(const StationList& facto
 }
 
 size_t ClientSelector::ChooseCandidate(const std::vector<ClientScoreData>& candidates,
-                                       const SelectionScoreData& totals, platform::Random& random) {
+                                       const SelectionScoreData& totals, platform::Random& random,
+                                       const ScoreWeights& weights) {
     float sum = 0.0f;
     for (const ClientScoreData& candidate : candidates) {
-        sum += candidate.GetScore(totals, true);
+        sum += candidate.GetScore(totals, true, weights);
     }
     const float r = random.Range(0.0f, sum);
     float running = 0.0f;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        running += candidates[i].GetScore(totals, false);
+        running += candidates[i].GetScore(totals, false, weights);
         if (r < running) {
             return i;
         }
@@ -115,7 +115,7 @@ ClientType ClientSelector::ChooseVehicle(
 }
 
 std::optional<std::pair<ClientType, RequestType>> ClientSelector::GetNextClient() const {
-    platform::Scene* scene = platform::Scene::Current();
+    platform::Scene* scene = platform::Scene::Running();
     if (_factories == nullptr || scene == nullptr) {
         return std::nullopt;
     }
@@ -132,7 +132,7 @@ std::optional<std::pair<ClientType, RequestType>> ClientSelector::GetNextClient(
     const ClientType vehicle = ChooseVehicle(
         asset != nullptr ? asset->VehicleWeights : std::vector<foundation::Pair<ClientType, int>>{},
         random);
-    const size_t chosen = ChooseCandidate(candidates, totals, random);
+    const size_t chosen = ChooseCandidate(candidates, totals, random, _weights);
     return std::make_pair(vehicle, candidates[chosen].RequestType());
 }
 

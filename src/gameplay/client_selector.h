@@ -34,6 +34,13 @@ public:
           HandlerCount(handlerCount) {}
 };
 
+/* The weights of the three score terms (remote settings). */
+struct ScoreWeights {
+    float production = 1.0f;
+    float handler = 1.0f;
+    float movement = 1.0f;
+};
+
 /* One candidate station with its score inputs. */
 struct ClientScoreData {
     SelectionScoreData Data;
@@ -44,7 +51,8 @@ struct ClientScoreData {
     carlot::RequestType RequestType() const { return _requestType; }
     /* 0 without open slots; otherwise the production, slot-share and movement terms, each
        weighted by its multiplier. With `debug` the three terms are logged. */
-    float GetScore(const SelectionScoreData& totalData, bool debug) const;
+    float GetScore(const SelectionScoreData& totalData, bool debug,
+                   const ScoreWeights& weights = {}) const;
 
 private:
     carlot::RequestType _requestType;
@@ -57,14 +65,8 @@ class ClientSelector {
 public:
     using StationList = std::vector<std::unique_ptr<clientsystem::HandlerFactory>>;
 
-    /* The weights of the three score terms (remote settings), shared by all selectors and read
-       again at every `Init`. */
-    static inline float HandlerMultiplier = 1.0f;
-    static inline float ProductionMultiplier = 1.0f;
-    static inline float MovementMultiplier = 1.0f;
-
-    /* Reads the weights, keeps the run's station list (shared, not copied) and the spawn
-       point. */
+    /* Reads the score weights from the remote settings, keeps the run's station list (shared, not
+       copied) and the spawn point. */
     void Init(const StationList* factories, const glm::vec3& spawnPos);
 
     /* The (vehicle kind, service) of the next client. Nothing while the run has no station
@@ -81,12 +83,15 @@ public:
     /* Index of the candidate drawn with probability proportional to its score (the first when
        every score is 0 or the draw hits the sum). Logs each candidate's terms. */
     static size_t ChooseCandidate(const std::vector<ClientScoreData>& candidates,
-                                  const SelectionScoreData& totals, platform::Random& random);
+                                  const SelectionScoreData& totals, platform::Random& random,
+                                  const ScoreWeights& weights = {});
+    const ScoreWeights& Weights() const { return _weights; }
     /* A vehicle kind drawn by the weights; `Car` for an empty list. */
     static ClientType ChooseVehicle(const std::vector<foundation::Pair<ClientType, int>>& weights,
                                     platform::Random& random);
 
 private:
+    ScoreWeights _weights;
     const StationList* _factories = nullptr;
     glm::vec3 _spawnPos{0.0f};
 };

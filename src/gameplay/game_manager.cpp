@@ -3,6 +3,8 @@
 #include "foundation/event_system_manager.h"
 #include "foundation/mero_pref_adapter.h"
 #include "foundation/saturating.h"
+#include "foundation/scene_services.h"
+#include "foundation/singletons.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/screens.h"
 #include "platform/analytics.h"
@@ -73,25 +75,39 @@ void MeroGameManager::JumpToLevel(int targetLevel) {
     OnLevelInitialized();
 }
 
+namespace {
+struct LevelInitializeTag {};
+struct LevelStartTag {};
+struct LevelFailTag {};
+struct LevelCompleteTag {};
+}  // namespace
+
+GameEvents& MeroGameManager::OnLevelInitialize(platform::Scene& scene) {
+    return foundation::SceneNotification<LevelInitializeTag>(scene);
+}
+
+GameEvents& MeroGameManager::OnLevelStart(platform::Scene& scene) {
+    return foundation::SceneNotification<LevelStartTag>(scene);
+}
+
+GameEvents& MeroGameManager::OnLevelFail(platform::Scene& scene) {
+    return foundation::SceneNotification<LevelFailTag>(scene);
+}
+
+GameEvents& MeroGameManager::OnLevelComplete(platform::Scene& scene) {
+    return foundation::SceneNotification<LevelCompleteTag>(scene);
+}
+
 // ---- GameManager ----
 
 GameManager* GameManager::Instance() {
-    if (GameManager* cached = _instance.Get()) {
-        return cached;
-    }
-    platform::Scene* scene = platform::Scene::Current();
-    GameManager* found = scene != nullptr ? scene->FindObjectOfType<GameManager>(true) : nullptr;
-    if (found == nullptr) {
+    platform::Scene* scene = foundation::RunningSceneFor(foundation::TypeName<GameManager>());
+    GameManager* found = scene != nullptr ? foundation::FindKept<GameManager>(*scene) : nullptr;
+    if (scene != nullptr && found == nullptr) {
         platform::Log::Error("An instance of " + foundation::TypeName<GameManager>() +
                              " is needed in the scene, but there is none.");
-        return nullptr;
     }
-    _instance = found;
     return found;
-}
-
-void GameManager::ResetInstance() {
-    _instance = nullptr;
 }
 
 void GameManager::Awake() {
@@ -115,20 +131,20 @@ void GameManager::Start() {
 }
 
 void GameManager::OnLevelInitialized() {
-    OnLevelInitialize.Raise();
+    OnLevelInitialize(GetScene()).Raise();
 }
 
 void GameManager::OnLevelStarted() {
-    OnLevelStart.Raise();
+    OnLevelStart(GetScene()).Raise();
 }
 
 void GameManager::OnLevelCompleted() {
-    OnLevelComplete.Raise();
+    OnLevelComplete(GetScene()).Raise();
     foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelCompleted);
 }
 
 void GameManager::OnLevelFailed() {
-    OnLevelFail.Raise();
+    OnLevelFail(GetScene()).Raise();
 }
 
 void TestGameManager::Start() {
@@ -163,21 +179,25 @@ void App::OnEnable() {
             },
             kRemoteConfigTag);
     }
-    MeroGameManager::OnLevelStart.Remove(this, kLevelStartTag);
-    MeroGameManager::OnLevelStart.Add(
-        this, [this]() { ReportLevel(platform::LevelReportKind::Started); }, kLevelStartTag);
-    MeroGameManager::OnLevelFail.Remove(this, kLevelFailTag);
-    MeroGameManager::OnLevelFail.Add(
-        this, [this]() { ReportLevel(platform::LevelReportKind::Failed); }, kLevelFailTag);
-    MeroGameManager::OnLevelComplete.Remove(this, kLevelCompleteTag);
-    MeroGameManager::OnLevelComplete.Add(
-        this, [this]() { ReportLevel(platform::LevelReportKind::Completed); }, kLevelCompleteTag);
+    MeroGameManager::OnLevelStart(GetScene()).Remove(this, kLevelStartTag);
+    MeroGameManager::OnLevelStart(GetScene())
+        .Add(
+            this, [this]() { ReportLevel(platform::LevelReportKind::Started); }, kLevelStartTag);
+    MeroGameManager::OnLevelFail(GetScene()).Remove(this, kLevelFailTag);
+    MeroGameManager::OnLevelFail(GetScene())
+        .Add(
+            this, [this]() { ReportLevel(platform::LevelReportKind::Failed); }, kLevelFailTag);
+    MeroGameManager::OnLevelComplete(GetScene()).Remove(this, kLevelCompleteTag);
+    MeroGameManager::OnLevelComplete(GetScene())
+        .Add(
+            this, [this]() { ReportLevel(platform::LevelReportKind::Completed); },
+            kLevelCompleteTag);
 }
 
 void App::OnDisable() {
-    MeroGameManager::OnLevelStart.Remove(this, kLevelStartTag);
-    MeroGameManager::OnLevelFail.Remove(this, kLevelFailTag);
-    MeroGameManager::OnLevelComplete.Remove(this, kLevelCompleteTag);
+    MeroGameManager::OnLevelStart(GetScene()).Remove(this, kLevelStartTag);
+    MeroGameManager::OnLevelFail(GetScene()).Remove(this, kLevelFailTag);
+    MeroGameManager::OnLevelComplete(GetScene()).Remove(this, kLevelCompleteTag);
 }
 
 MeroGameManager* App::GameManagerOfScene() {

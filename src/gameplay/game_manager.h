@@ -15,20 +15,20 @@ class GameplayManager;
 /* A parameterless multicast notification for the level events. */
 using GameEvents = platform::Notification<>;
 
-/* Level bookkeeping shared by the game managers: the stored level index and the four static
-   level notifications. */
+/* Level bookkeeping shared by the game managers: the stored level index and the four level
+   notifications of the scene. */
 class MeroGameManager : public platform::Component {
 public:
     static constexpr const char* LevelSaveString = "level";
 
-    static inline GameEvents OnLevelInitialize;
-    static inline GameEvents OnLevelStart;
-    static inline GameEvents OnLevelFail;
-    static inline GameEvents OnLevelComplete;
+    static GameEvents& OnLevelInitialize(platform::Scene& scene);
+    static GameEvents& OnLevelStart(platform::Scene& scene);
+    static GameEvents& OnLevelFail(platform::Scene& scene);
+    static GameEvents& OnLevelComplete(platform::Scene& scene);
 
     /* Set by the design tools while they run the game; with `ShouldSaveProgress` false the
        level index is then never stored. */
-    static inline bool RunningInEditor = false;
+    bool RunningInEditor = false;
     bool ShouldSaveProgress = true;
 
     virtual void OnLevelInitialized() = 0;
@@ -49,10 +49,10 @@ public:
     void SkipLevel();
     void JumpToLevel(int targetLevel);
 
-    static void LevelInitialized() { OnLevelInitialize.Raise(); }
-    static void LevelStart() { OnLevelStart.Raise(); }
-    static void LevelFail() { OnLevelFail.Raise(); }
-    static void LevelComplete() { OnLevelComplete.Raise(); }
+    static void LevelInitialized(platform::Scene& scene) { OnLevelInitialize(scene).Raise(); }
+    static void LevelStart(platform::Scene& scene) { OnLevelStart(scene).Raise(); }
+    static void LevelFail(platform::Scene& scene) { OnLevelFail(scene).Raise(); }
+    static void LevelComplete(platform::Scene& scene) { OnLevelComplete(scene).Raise(); }
 };
 
 /* The entry point the engine starts: sets the device and screens up at creation and hands over
@@ -62,11 +62,9 @@ public:
     /* The scene's gameplay manager (set when the scene is built). */
     platform::Handle<GameplayManager> m_gameplayManager;
 
-    /* The cached instance, else the scene's game manager; nullptr (logged) when there is
-       none. */
+    /* The running scene's game manager (kept by the scene once found); nullptr (logged) when
+       there is none. */
     static GameManager* Instance();
-    /* Clears the cache; the engine calls it once when the program loads. */
-    static void ResetInstance();
 
     void OnLevelInitialized() override;
     void OnLevelStarted() override;
@@ -80,9 +78,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-
-private:
-    static inline platform::Handle<GameManager> _instance;
 };
 
 /* A game manager for trying screens: it starts the screen registry and the home screen and

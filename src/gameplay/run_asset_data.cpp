@@ -96,6 +96,10 @@ const RunAssetData* RunBaseSo::GetCurrentLevel() const {
     return GetLevel(foundation::MeroPrefAdapter::GetInt("level"));
 }
 
+const RunBaseSo* RunBaseSo::Instance(platform::Scene& scene) {
+    return foundation::AssetSingleton<RunBaseSo>::Instance(scene);
+}
+
 const RunBaseSo* RunBaseSo::Instance() {
     return foundation::AssetSingleton<RunBaseSo>::Instance();
 }

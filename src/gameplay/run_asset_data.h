@@ -55,6 +55,7 @@ struct RunBaseSo {
 
     /* The loaded asset (cached), or nullptr with an error when it cannot be read. */
     static const RunBaseSo* Instance();
+    static const RunBaseSo* Instance(platform::Scene& scene);
 };
 
 void to_json(platform::Json& json, const RunBaseSo& data);

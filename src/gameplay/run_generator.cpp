@@ -12,7 +12,7 @@ namespace {
 constexpr int kCompleteTag = 1;
 }
 
-RunGenerator::RunGenerator() : _scene(platform::Scene::Current()) {}
+RunGenerator::RunGenerator() : _scene(platform::Scene::Running()) {}
 
 RunGenerator::RunGenerator(platform::Scene& scene) : _scene(&scene) {}
 

@@ -27,7 +27,7 @@ void GenericHandler::Awake() {
 
 void GenericHandler::HandleRequestInternal(OnHandle onHandle,
                                            std::shared_ptr<clientsystem::IRequest> request) {
-    clientsystem::VehicleRequest::OnRequestDisappear.Raise(this, request.get());
+    clientsystem::VehicleRequest::OnRequestDisappear(GetScene()).Raise(this, request.get());
     const platform::GameObject* target = m_vehicleTargetPoint.Get();
     const platform::GameObject& anchor = target != nullptr ? *target : GetGameObject();
     clientsystem::StartProductionProgress(

@@ -92,7 +92,7 @@ void RequestReceiver::ReceiveRequestFromClient(clientsystem::IRequest* request,
                     return;
                 }
                 StopIdle(false);
-                clientsystem::VehicleRequest::OnRequestAppear.Raise(this, request);
+                clientsystem::VehicleRequest::OnRequestAppear(GetScene()).Raise(this, request);
                 if (auto* vehicleRequest = dynamic_cast<clientsystem::VehicleRequest*>(request)) {
                     if (Vehicle* vehicle = vehicleRequest->Vehicle()) {
                         vehicle->CacheState(CarState::Idle);

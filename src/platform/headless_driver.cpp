@@ -3,17 +3,9 @@
 namespace carlot::platform {
 
 HeadlessDriver::HeadlessDriver(Settings settings)
-    : _settings(settings),
-      _scene(Scene::Settings{settings.seed}),
-      _previousCurrent(Scene::Current()) {
-    Scene::SetCurrent(&_scene);
-}
+    : _settings(settings), _scene(Scene::Settings{settings.seed}) {}
 
-HeadlessDriver::~HeadlessDriver() {
-    if (Scene::Current() == &_scene) {
-        Scene::SetCurrent(_previousCurrent);
-    }
-}
+HeadlessDriver::~HeadlessDriver() = default;
 
 void HeadlessDriver::Load(std::function<void(Scene&)> entry) {
     _scene.SetEntryPoint(std::move(entry));
@@ -24,6 +16,7 @@ void HeadlessDriver::RunFrames(int64_t frames) {
     for (int64_t i = 0; i < frames; ++i) {
         _scene.RunFrame(_settings.frameTime);
         if (_afterFrame) {
+            Scene::Playing playing(_scene);
             _afterFrame(_scene);
         }
     }

@@ -27,14 +27,15 @@ public:
     void RunFrames(int64_t frames);
     /* Runs whole frames until at least `seconds` of unscaled time have passed. */
     void RunSeconds(double seconds);
-    /* Called after every frame (invariant checks, autoplayers). */
+    /* Called after every frame (invariant checks, autoplayers), inside the scene. */
     void SetAfterFrame(std::function<void(Scene&)> hook) { _afterFrame = std::move(hook); }
     float FrameTime() const { return _settings.frameTime; }
 
 private:
     Settings _settings;
     Scene _scene;
-    Scene* _previousCurrent;
+    // The code its owner runs between frames reaches this game (see `Scene::Playing`).
+    Scene::Playing _playing{_scene};
     std::function<void(Scene&)> _afterFrame;
 };
 

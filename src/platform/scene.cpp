@@ -12,7 +12,9 @@
 namespace carlot::platform {
 
 namespace {
-Scene* g_current = nullptr;
+// The latest `Scene::Playing` entry alive on this thread; the entries form a list through
+// their `_outer` links, so the running scene is always one that is entered and alive.
+thread_local Scene::Playing* t_innermost = nullptr;
 
 /* The same values to the bit (a zero's sign included). */
 template <class V>
@@ -20,6 +22,27 @@ bool SameBits(const V& a, const V& b) {
     return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 }  // namespace
+
+Scene::Playing::Playing(Scene& scene) : _scene(&scene), _outer(t_innermost) {
+    t_innermost = this;
+}
+
+Scene::Playing::~Playing() {
+    if (t_innermost == this) {
+        t_innermost = _outer;
+        return;
+    }
+    for (Playing* entry = t_innermost; entry != nullptr; entry = entry->_outer) {
+        if (entry->_outer == this) {
+            entry->_outer = _outer;
+            return;
+        }
+    }
+}
+
+Scene* Scene::Running() {
+    return t_innermost != nullptr ? t_innermost->_scene : nullptr;
+}
 
 // ---- Component ----
 
@@ -305,18 +328,8 @@ Scene::Scene(Settings settings)
 }
 
 Scene::~Scene() {
+    Playing playing(*this);
     DestroyEverything();
-    if (g_current == this) {
-        g_current = nullptr;
-    }
-}
-
-Scene* Scene::Current() {
-    return g_current;
-}
-
-void Scene::SetCurrent(Scene* scene) {
-    g_current = scene;
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
@@ -345,6 +358,7 @@ GameObject* Scene::Instantiate(const std::string& templateName, GameObject* pare
 
 GameObject* Scene::Instantiate(const Template& templ, GameObject* parent, const glm::vec3& position,
                                const glm::quat& rotation) {
+    Playing playing(*this);
     BeginBatch();
     GameObject* root = CreateObject(templ.name, parent);
     root->SetPosition(position);
@@ -397,6 +411,7 @@ void Scene::BeginBatch() {
 }
 
 void Scene::EndBatch() {
+    Playing playing(*this);
     if (--_batchDepth > 0) {
         return;
     }
@@ -454,6 +469,7 @@ void Scene::AddToKinds(Component* component) {
 }
 
 void Scene::Awaken(Component* component) {
+    Playing playing(*this);
     auto it = std::find(_pendingAwake.begin(), _pendingAwake.end(), component);
     if (it != _pendingAwake.end()) {
         _pendingAwake.erase(it);
@@ -476,6 +492,7 @@ void Scene::SetLive(Component* component, bool live) {
 }
 
 void Scene::RefreshLive(GameObject& root) {
+    Playing playing(*this);
     if (_batchDepth > 0) {
         return;  // the batch's close sorts out awake and live states
     }
@@ -524,6 +541,7 @@ void Scene::ForEachLive(std::vector<Component*>& list, void (Component::*hook)()
 }
 
 void Scene::RunFrame(float deltaTime) {
+    Playing playing(*this);
     if (deltaTime < 0.0f) {
         deltaTime = 0.0f;
     }
@@ -620,6 +638,7 @@ void Scene::RecordStepPoses(bool before) {
 }
 
 void Scene::SendApplicationFocus(bool focused) {
+    Playing playing(*this);
     const size_t count = _components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -737,6 +756,7 @@ void Scene::ReloadFirstScene() {
 }
 
 void Scene::Load() {
+    Playing playing(*this);
     ++_loadCount;
     BeginBatch();
     if (_entryPoint) {

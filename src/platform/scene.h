@@ -290,9 +290,27 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    /* The scene being played (set while a driver runs it); used by scene singletons. */
-    static Scene* Current();
-    static void SetCurrent(Scene* scene);
+    /* The scene whose code runs on this thread now: a scene enters itself around its frame,
+       its loading, every component hook it calls and its teardown, so the game's static entry
+       points (`X::Instance()`, the event bus, the preference adapter) reach that game's own
+       services. nullptr between calls, unless a `Playing` scope entered one. */
+    static Scene* Running();
+
+    /* Enters `scene` on this thread while it lives: for a driver, front-end or test that calls
+       game code between frames. The latest entry still alive wins; ending one (in any order)
+       leaves the others as they were. */
+    class Playing {
+    public:
+        explicit Playing(Scene& scene);
+        ~Playing();
+        Playing(const Playing&) = delete;
+        Playing& operator=(const Playing&) = delete;
+
+    private:
+        friend class Scene;
+        Scene* _scene;
+        Playing* _outer;  // the entry made before this one, still alive
+    };
 
     // Objects.
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);

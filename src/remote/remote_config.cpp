@@ -7,7 +7,7 @@
 namespace carlot::remote {
 
 ApplicationInfo CurrentApplicationInfo() {
-    platform::Scene* scene = platform::Scene::Current();
+    platform::Scene* scene = platform::Scene::Running();
     if (platform::IDeviceService* device =
             scene != nullptr ? scene->GetService<platform::IDeviceService>() : nullptr) {
         return ApplicationInfo{device->AppVersion(), device->IsIos()};

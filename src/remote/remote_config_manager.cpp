@@ -11,7 +11,7 @@
 namespace carlot::remote {
 
 const platform::IRemoteSettingsProvider& RemoteConfigManager::Provider() {
-    platform::Scene* scene = platform::Scene::Current();
+    platform::Scene* scene = platform::Scene::Running();
     if (platform::IRemoteSettingsProvider* provider =
             scene != nullptr ? scene->GetService<platform::IRemoteSettingsProvider>() : nullptr) {
         return *provider;

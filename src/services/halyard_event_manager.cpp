@@ -28,7 +28,7 @@ void HalyardEventManager::SendEvent(const std::string& eventName,
                                " was dropped.");
         return;
     }
-    const platform::Scene* scene = platform::Scene::Current();
+    const platform::Scene* scene = platform::Scene::Running();
     service->SendEvent(eventName, LevelNumber(), parameters,
                        scene != nullptr ? scene->GetTime().unscaledTime : 0.0);
 }
@@ -38,7 +38,7 @@ int HalyardEventManager::LevelNumber() {
 }
 
 platform::IAnalyticsService* HalyardEventManager::Service() {
-    const platform::Scene* scene = platform::Scene::Current();
+    const platform::Scene* scene = platform::Scene::Running();
     return scene != nullptr ? scene->GetService<platform::IAnalyticsService>() : nullptr;
 }
 

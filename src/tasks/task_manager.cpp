@@ -28,7 +28,7 @@ TaskManager::~TaskManager() {
 }
 
 platform::Scene* TaskManager::Scene() const {
-    return _scene != nullptr ? _scene : platform::Scene::Current();
+    return _scene != nullptr ? _scene : platform::Scene::Running();
 }
 
 void TaskManager::Init(clientsystem::LotRun* run, const std::string& runId,
@@ -37,7 +37,7 @@ void TaskManager::Init(clientsystem::LotRun* run, const std::string& runId,
                        ICompletedTasksRecord* record) {
     _run = run;
     _runLife = run != nullptr ? run->Life() : platform::LifeToken{};
-    _scene = run != nullptr ? &run->GetScene() : platform::Scene::Current();
+    _scene = run != nullptr ? &run->GetScene() : platform::Scene::Running();
     _completedRecord = record;
     _tasks = TaskCsvReader::Read(outerRunId, runId);
 

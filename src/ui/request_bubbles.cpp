@@ -77,12 +77,12 @@ void RequestBubbleUi::HideAndDestroy() {
 
 void RequestBubbleBaseCanvas::OnEnable() {
     using clientsystem::VehicleRequest;
-    VehicleRequest::OnRequestAppear.Remove(this);
-    VehicleRequest::OnRequestAppear.Add(
-        this, [this](const void*, clientsystem::IRequest* request) { ShowBubble(request); });
-    VehicleRequest::OnRequestDisappear.Remove(this);
-    VehicleRequest::OnRequestDisappear.Add(
-        this, [this](const void*, clientsystem::IRequest* request) { HideBubble(request); });
+    VehicleRequest::OnRequestAppear(GetScene()).Remove(this);
+    VehicleRequest::OnRequestAppear(GetScene())
+        .Add(this, [this](const void*, clientsystem::IRequest* request) { ShowBubble(request); });
+    VehicleRequest::OnRequestDisappear(GetScene()).Remove(this);
+    VehicleRequest::OnRequestDisappear(GetScene())
+        .Add(this, [this](const void*, clientsystem::IRequest* request) { HideBubble(request); });
     foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelCompleted, this);
     foundation::EventSystemManager::ListenEvent(
         foundation::EventId::LevelCompleted, this,
@@ -90,8 +90,8 @@ void RequestBubbleBaseCanvas::OnEnable() {
 }
 
 void RequestBubbleBaseCanvas::OnDisable() {
-    clientsystem::VehicleRequest::OnRequestAppear.Remove(this);
-    clientsystem::VehicleRequest::OnRequestDisappear.Remove(this);
+    clientsystem::VehicleRequest::OnRequestAppear(GetScene()).Remove(this);
+    clientsystem::VehicleRequest::OnRequestDisappear(GetScene()).Remove(this);
     foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelCompleted, this);
 }
 

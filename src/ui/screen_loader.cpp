@@ -10,10 +10,7 @@ namespace carlot::ui {
 
 platform::GameObject* LoadLayout(platform::Scene& scene, const std::string& layout,
                                  platform::GameObject* parent) {
-    const platform::Resources* resources = scene.GetService<platform::Resources>();
-    if (resources == nullptr) {
-        resources = &foundation::DataAssetResources();
-    }
+    const platform::Resources* resources = &foundation::DataAssetResources(scene);
     platform::ui::LayoutComponents components;
     RegisterInterfaceComponents(components);
     std::string error;

@@ -91,10 +91,9 @@ bool UiManager::IsScreenEnabled(std::string_view typeName) const {
 }
 
 void UiManager::ReportMissing(std::string_view typeName) {
-    static std::set<std::string, std::less<>> reportedWithoutRegistry;
-    if (UiManager* manager = TryInstance()) {
-        foundation::ReportMissingScreen(manager->GetScene(), typeName);
-    } else if (reportedWithoutRegistry.insert(std::string(typeName)).second) {
+    if (platform::Scene* scene = platform::Scene::Running()) {
+        foundation::ReportMissingScreen(*scene, typeName);
+    } else {
         platform::Log::Error(platform::FormatText("UI Not Exist {0}", {typeName}));
     }
 }

@@ -30,7 +30,6 @@ struct FakeInterface final : economy::IPointerOverInterface {
 class CameraTest : public ::testing::Test {
 protected:
     explicit CameraTest(glm::ivec2 screenSize = {1080, 1920}, float scrollSpeed = 0.0f) {
-        game::ResetProgramState();
         game::InstallHeadlessServices(scene, {});
         if (scrollSpeed > 0.0f) {
             scene.Services().Own<platform::IRemoteSettingsProvider>(
@@ -45,7 +44,6 @@ protected:
         controller->OnCameraMoved.Add(ListenerKey(), [this]() { ++moves; });
         driver.RunFrames(1);
     }
-    ~CameraTest() override { game::ResetProgramState(); }
 
     static platform::ListenerKey ListenerKey() { return platform::ListenerKey{nullptr, 1}; }
 

@@ -45,7 +45,6 @@ std::vector<std::string> ActionNames(const DebugConsole& console) {
 class ConsoleGame : public ::testing::Test {
 protected:
     ConsoleGame() : driver({3, 1.0f / 30.0f}) {
-        ResetProgramState();
         headless = InstallHeadlessServices(driver.GetScene(), {});
         console = driver.GetScene().Services().Own<DebugConsole>(std::make_unique<DebugConsole>());
         console->SetForced(true);
@@ -55,7 +54,6 @@ protected:
         });
         driver.RunFrames(2);
     }
-    ~ConsoleGame() override { ResetProgramState(); }
 
     /* Runs an action of the shown panel and lets the frame end. */
     void Run(const std::string& name) {
@@ -210,7 +208,6 @@ TEST_F(ConsoleGame, ImportNeedsADocumentAndABadOneKeepsThePreferences) {
 }
 
 TEST(MeroDebugConsoleTest, OffWithoutTheRemoteSwitchAndRunsNothing) {
-    ResetProgramState();
     platform::HeadlessDriver driver({3, 1.0f / 30.0f});
     InstallHeadlessServices(driver.GetScene(), {});
     MeroDebugConsole* debug = nullptr;
@@ -222,7 +219,6 @@ TEST(MeroDebugConsoleTest, OffWithoutTheRemoteSwitchAndRunsNothing) {
     EXPECT_FALSE(debug->IsEnabled());
     EXPECT_FALSE(debug->Console()->IsEnabled());
     EXPECT_FALSE(debug->Console()->RunAction("-> 1.Level"));
-    ResetProgramState();
 }
 
 TEST(MeroDebugConsoleTest, TheRemoteListOfIdentifiersSwitchesItOnForAListedDevice) {
@@ -259,9 +255,7 @@ TEST(MeroDebugConsoleTest, TheRemoteListOfIdentifiersSwitchesItOnForAListedDevic
 class CameraEditorTest : public ::testing::Test {
 protected:
     CameraEditorTest() {
-        ResetProgramState();
         InstallHeadlessServices(scene, {});
-        platform::Scene::SetCurrent(&scene);
         system = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
         system->SetFonts(platform::ui::testing::GameFonts());
         mainCamera = scene.CreateObject("Main")->AddComponent<platform::Camera>();
@@ -280,12 +274,9 @@ protected:
             scene, "ui/camera_settings.json", nullptr);
         scene.RunFrame(0.0f);
     }
-    ~CameraEditorTest() override {
-        platform::Scene::SetCurrent(nullptr);
-        ResetProgramState();
-    }
-
     platform::Scene scene;
+    // The test's own calls into the game reach this scene's services.
+    platform::Scene::Playing playing{scene};
     platform::ui::UiSystem* system = nullptr;
     platform::Camera* mainCamera = nullptr;
     std::vector<camera::VirtualCameraController*> cameras;

@@ -132,7 +132,7 @@ struct FirstRunCamera {
         auto* ui = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
         ui->SetScreen({kWidth, kHeight});
         scene.Services().Set<platform::Resources>(&resources);
-        platform::Scene::SetCurrent(&scene);
+        platform::Scene::Playing playing(scene);
         platform::GameObject* rig = camera::BuildGameCamera(scene);
         camera = rig->GetComponent<platform::Camera>();
         std::string error;
@@ -141,7 +141,6 @@ struct FirstRunCamera {
         const auto& r0 = table.runDict.front().Value;
         rig->GetComponent<camera::CameraController>()->Init(r0.bounds, r0.startPoint);
         scene.RunFrame(1.0f / 60.0f);  // the visible width is set as the camera starts
-        platform::Scene::SetCurrent(nullptr);
     }
     glm::vec2 Screen(glm::vec3 world) const { return glm::vec2(camera->WorldToScreenPoint(world)); }
 };
@@ -403,7 +402,7 @@ TEST_F(DesktopTest, AWashTakesTheGrimeOffTheCarsPixels) {
 
     // A car on the lot, seen by the game camera, in the sun.
     platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
+    platform::Scene::Playing playing(scene);
     scene.Services().Set<platform::Resources>(&resources);
     scene.CreateObject("UiSystem")
         ->AddComponent<platform::ui::UiSystem>()
@@ -444,7 +443,6 @@ TEST_F(DesktopTest, AWashTakesTheGrimeOffTheCarsPixels) {
     }
     Picture clean;
     shot(clean);
-    platform::Scene::SetCurrent(nullptr);
 
     const glm::vec3 before = dirty.Around(roof, 4);
     const glm::vec3 after = clean.Around(roof, 4);

@@ -60,7 +60,6 @@ TEST_F(FullLotWithScreensTest, AFreshInstallIsFilledThroughItsTutorialAsAPlayerT
 }
 
 TEST(FullLotTest, ASceneWithoutAGameIsReported) {
-    game::ResetProgramState();
     platform::HeadlessDriver driver;
     std::string error;
     EXPECT_FALSE(game::FillLot(driver.GetScene(), driver.FrameTime(), error));

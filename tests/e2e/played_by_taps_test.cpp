@@ -57,7 +57,6 @@ struct TutorialSeen {
 // it from the level-start screen to the task list, and on until the first lot is finished and
 // the next one has begun.
 TEST(PlayedByTaps, AFreshInstallFollowsTheTutorialToTheSecondLotThroughTheScreensOnly) {
-    game::ResetProgramState();
     platform::HeadlessDriver driver({3, 1.0f / 30.0f});
     game::HeadlessServices headless = game::InstallHeadlessServices(driver.GetScene(), {});
     driver.Load(game::BuildGameSceneWithScreens);
@@ -108,7 +107,6 @@ TEST(PlayedByTaps, AFreshInstallFollowsTheTutorialToTheSecondLotThroughTheScreen
     EXPECT_EQ(stats.runSwitches, 1);
     EXPECT_FALSE(query.Inspect("LevelStartUiController").visible);
     EXPECT_FALSE(query.Inspect("ChargeUiController").visible);
-    game::ResetProgramState();
 }
 
 }  // namespace

@@ -7,7 +7,6 @@ namespace carlot::test {
 WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, game::Policy policy,
                      const std::function<void(game::HeadlessServices&)>& prepare)
     : driver({seed, 1.0f / 30.0f}), player(policy) {
-    game::ResetProgramState();
     game::HeadlessServiceSettings settings;
     settings.store = store;
     headless = game::InstallHeadlessServices(driver.GetScene(), settings);
@@ -18,9 +17,7 @@ WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, game::Pol
     driver.RunFrames(1);
 }
 
-WholeGame::~WholeGame() {
-    game::ResetProgramState();
-}
+WholeGame::~WholeGame() = default;
 
 bool WholeGame::PlayUntil(double maxSeconds, const std::function<bool()>& done) {
     const double end = Seconds() + maxSeconds;

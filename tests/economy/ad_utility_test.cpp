@@ -114,7 +114,7 @@ TEST_F(AdUtilityTest, TheFirstInterstitialWaitsForTheFirstInterstitialSeconds) {
 
     PlayUntil(60);
     int finished = 0;
-    AdUtility::OnInterFinished.Add(stats, [&]() { ++finished; });
+    AdUtility::OnInterFinished(scene).Add(stats, [&]() { ++finished; });
     helper->TriggerInter();
     EXPECT_EQ(network->InterstitialsShown(), 1);
     EXPECT_EQ(finished, 1);

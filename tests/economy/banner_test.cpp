@@ -27,7 +27,7 @@ TEST_F(BannerTest, TheBannerAreaIsSetUpInvisible) {
         banner->BannerBackground = {300.0f, 100.0f};
         scene.EndBatch();
 
-        EXPECT_EQ(BannerController::Instance(), banner);
+        EXPECT_EQ(BannerController::Instance(scene), banner);
         EXPECT_TRUE(banner->IsCanvasEnabled());
         EXPECT_FLOAT_EQ(banner->Alpha(), 0.0f);
         EXPECT_FLOAT_EQ(banner->BannerBackground.y, c.height);
@@ -52,7 +52,7 @@ protected:
 TEST_F(ResizerTest, ContainersFollowTheBannerStateAndKeepTheirSides) {
     CanvasContainerResizer* early = AddResizer("early");
     auto* manager = scene.CreateObject("resizers")->AddComponent<CanvasContainerResizerManager>();
-    EXPECT_EQ(CanvasContainerResizerManager::Instance(), manager);
+    EXPECT_EQ(CanvasContainerResizerManager::Instance(scene), manager);
     EXPECT_EQ(manager->Resizers().size(), 1u);  // found at creation
 
     Frames(1);
@@ -130,7 +130,7 @@ TEST_F(ResizerTest, ASecondManagerRemovesItself) {
     auto* second =
         scene.CreateObject("more resizers")->AddComponent<CanvasContainerResizerManager>();
     Frames(1);
-    EXPECT_EQ(CanvasContainerResizerManager::Instance(), first);
+    EXPECT_EQ(CanvasContainerResizerManager::Instance(scene), first);
     EXPECT_EQ(scene.FindObjectOfType<CanvasContainerResizerManager>(), first);
     EXPECT_EQ(scene.FindObjectsOfType<CanvasContainerResizerManager>().size(), 1u);
     (void)second;

@@ -30,7 +30,6 @@ CARLOT_JSON_RECORD(NamedAsset, value)
 class AssetSingletonTest : public ::testing::Test {
 protected:
     AssetSingletonTest() {
-        platform::Scene::SetCurrent(&scene);
         scene.Services().Set<platform::Resources>(&resources);
         TuningAsset::ResetInstance();
         NamedAsset::ResetInstance();
@@ -38,10 +37,10 @@ protected:
     ~AssetSingletonTest() override {
         TuningAsset::ResetInstance();
         NamedAsset::ResetInstance();
-        platform::Scene::SetCurrent(nullptr);
     }
 
     platform::Scene scene;
+    platform::Scene::Playing playing{scene};
     platform::Resources resources{"/nonexistent-carlot-data"};
 };
 
@@ -113,7 +112,7 @@ TEST_F(AssetSingletonTest, ATypeMayNameItsOwnAssetFile) {
 
 TEST_F(AssetSingletonTest, WithoutAResourcesServiceTheDefaultDataFolderIsRead) {
     platform::Scene bare;
-    platform::Scene::SetCurrent(&bare);
+    platform::Scene::Playing entered(bare);
     LogCapture log;
     EXPECT_EQ(TuningAsset::Instance(), nullptr);  // the shipped data has no such asset
     EXPECT_TRUE(log.Contains("No instance of TuningAsset found", LogLevel::Error));

@@ -44,7 +44,7 @@ protected:
                 runs.push_back("call");
                 return;
             }
-            const int64_t frame = platform::Scene::Current()->GetTime().frameCount;
+            const int64_t frame = platform::Scene::Running()->GetTime().frameCount;
             runs.push_back(std::to_string(frame) + (probe->lastLateFrame == frame ? "/end" : ""));
         };
     }
@@ -135,7 +135,7 @@ TEST_F(DelayedActionRunnerTest, EveryOperationRunsOnItsFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::Scene local;
-        platform::Scene::SetCurrent(&local);
+        platform::Scene::Playing entered(local);
         runner = local.CreateObject("runner")->AddComponent<DelayedActionRunner>();
         probe = local.CreateObject("probe")->AddComponent<FrameProbe>();
         runs.clear();
@@ -157,7 +157,6 @@ TEST_F(DelayedActionRunnerTest, EveryOperationRunsOnItsFrame) {
         }
         EXPECT_EQ(runs, c.expected);
     }
-    platform::Scene::SetCurrent(&scene);
 }
 
 TEST_F(DelayedActionRunnerTest, OneFrameDeferralsQueuedInOneFrameRunTogetherInTheNext) {

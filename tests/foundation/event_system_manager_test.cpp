@@ -16,8 +16,9 @@ using platform::LogCapture;
 
 class EventSystemManagerTest : public ::testing::Test {
 protected:
-    EventSystemManagerTest() { EventSystemManager::Init(); }
-    ~EventSystemManagerTest() override { EventSystemManager::Init(); }
+    // The bus of the scene the test plays.
+    platform::Scene scene;
+    platform::Scene::Playing playing{scene};
 
     // A listener that writes its name to `calls`, known by the key {this, tag}.
     void Listen(EventId id, const std::string& name, int tag) {
@@ -190,7 +191,6 @@ TEST_F(EventSystemManagerTest, AListenerMayPostTheSameEventAgain) {
 }
 
 TEST_F(EventSystemManagerTest, ListenersOfDestroyedOwnersAreNeverCalled) {
-    platform::Scene scene;
     auto* keep = scene.CreateObject("keep")->AddComponent<Listener>();
     auto* gone = scene.CreateObject("gone")->AddComponent<Listener>();
     keep->calls = gone->calls = &calls;
@@ -215,7 +215,6 @@ TEST_F(EventSystemManagerTest, ListenersOfDestroyedOwnersAreNeverCalled) {
 }
 
 TEST_F(EventSystemManagerTest, AnOwnerDestroyedByAnEarlierListenerIsSkippedInTheSamePost) {
-    platform::Scene scene;
     auto* victim = scene.CreateObject("victim")->AddComponent<Listener>();
     victim->calls = &calls;
     victim->name = "victim";
@@ -239,6 +238,33 @@ TEST_F(EventSystemManagerTest, InitForgetsEveryEvent) {
     EventSystemManager::InvokeEvent(EventId::LevelStarted);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(EventSystemManagerTest, EachSceneHasItsOwnBus) {
+    Listen(EventId::LevelStarted, "mine", 1);
+    {
+        platform::Scene other;
+        platform::Scene::Playing entered(other);
+        EXPECT_EQ(EventSystemManager::ListenerCount(EventId::LevelStarted), 0u);
+        Listen(EventId::LevelStarted, "other", 2);
+        EventSystemManager::InvokeEvent(EventId::LevelStarted);
+        EXPECT_EQ(calls, (std::vector<std::string>{"other"}));
+    }
+    calls.clear();
+    EventSystemManager::InvokeEvent(EventId::LevelStarted);
+    EXPECT_EQ(calls, (std::vector<std::string>{"mine"}));
+}
+
+TEST(EventBusWithoutSceneTest, AListenerIsRefusedAndAPostReachesNobody) {
+    ASSERT_EQ(platform::Scene::Running(), nullptr);
+    LogCapture log;
+    int heard = 0;
+    EventSystemManager::ListenEvent(EventId::LevelStarted, ListenerKey{&heard, 0},
+                                    [&](const EventArguments&) { ++heard; });
+    EXPECT_TRUE(log.Contains("no scene is running", platform::LogLevel::Error));
+    EventSystemManager::InvokeEvent(EventId::LevelStarted);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(EventSystemManager::ListenerCount(EventId::LevelStarted), 0u);
 }
 
 }  // namespace

@@ -26,10 +26,9 @@ TEST_F(GameStatsTest, NinetySecondsOfPlayAddNinetySecondsWhateverTheFrameLength)
     for (const float dt : {0.25f, 0.02f, 1.0f / 60.0f, 0.3f}) {
         SCOPED_TRACE(dt);
         platform::Scene local;
-        platform::Scene::SetCurrent(&local);
+        platform::Scene::Playing entered(local);
         store.DeleteAll();
-        MeroPrefAdapter::ResetForTests();
-        MeroPrefAdapter::SetStore(&store);
+        local.Services().Set<platform::IPreferenceStore>(&store);
         store.SetInt("SessionTime", 10);
         store.SetInt("SessionCount", 4);
         auto* stats = local.CreateObject("stats")->AddComponent<GameStats>();
@@ -47,7 +46,6 @@ TEST_F(GameStatsTest, NinetySecondsOfPlayAddNinetySecondsWhateverTheFrameLength)
         EXPECT_EQ(stats->GetSessionCount(), 5);
         EXPECT_EQ(store.SaveCount(), 0);  // counting never flushes
     }
-    platform::Scene::SetCurrent(&scene);
 }
 
 TEST_F(GameStatsTest, SessionCountsAtStartAndTheFirstSecondComesOneSecondLater) {
@@ -91,9 +89,8 @@ TEST_F(GameStatsTest, PausedGameTimeCountsNothing) {
 TEST_F(GameStatsTest, EverySessionAddsOneToTheCount) {
     for (int session = 1; session <= 3; ++session) {
         platform::Scene run;
-        platform::Scene::SetCurrent(&run);
-        MeroPrefAdapter::ResetForTests();
-        MeroPrefAdapter::SetStore(&store);
+        platform::Scene::Playing entered(run);
+        run.Services().Set<platform::IPreferenceStore>(&store);
         auto* stats = run.CreateObject("stats")->AddComponent<GameStats>();
         for (int frame = 0; frame < 5; ++frame) {
             run.RunFrame(0.25f);  // 1.25 s
@@ -101,7 +98,6 @@ TEST_F(GameStatsTest, EverySessionAddsOneToTheCount) {
         EXPECT_EQ(stats->GetSessionCount(), session);
         EXPECT_EQ(stats->GetTotalSessionTime(), session);
     }
-    platform::Scene::SetCurrent(&scene);
 }
 
 }  // namespace

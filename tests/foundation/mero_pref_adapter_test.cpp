@@ -203,7 +203,8 @@ TEST_F(MeroPrefAdapterTest, ExportStoresTheRegistryOnlyWhenAskedAndCopiesItToThe
 }
 
 TEST_F(MeroPrefAdapterTest, ExportWithoutAClipboardStillReturnsTheDocument) {
-    platform::Scene::SetCurrent(nullptr);
+    platform::Scene bare;  // no clipboard service
+    platform::Scene::Playing entered(bare);
     MeroPrefAdapter::SetInt("level", 1);
     LogCapture log;
     EXPECT_FALSE(MeroPrefAdapter::ExportPrefs(true).empty());
@@ -395,8 +396,43 @@ TEST(MeroPrefAdapterTextTest, NumberTextsParseBackAndRejectJunk) {
     EXPECT_EQ(MeroPrefAdapter::IntText(-15), "-15");
 }
 
+TEST(MeroPrefAdapterStoreTest, EachSceneHasItsOwnStoreAndKeyRegistry) {
+    platform::MemoryPreferenceStore firstStore;
+    platform::MemoryPreferenceStore secondStore;
+    platform::Scene first;
+    platform::Scene second;
+    first.Services().Set<platform::IPreferenceStore>(&firstStore);
+    second.Services().Set<platform::IPreferenceStore>(&secondStore);
+    {
+        platform::Scene::Playing playing(first);
+        MeroPrefAdapter::SetInt("coins", 3);
+    }
+    {
+        platform::Scene::Playing playing(second);
+        EXPECT_FALSE(MeroPrefAdapter::HasKey("coins"));
+        MeroPrefAdapter::SetString("name", "b");
+        const std::vector<StoredPref>* keys = MeroPrefAdapter::ReadStoredPrefData();
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(keys->size(), 1u);
+        EXPECT_EQ(keys->front().prefKey, "name");
+    }
+    EXPECT_EQ(firstStore.GetInt("coins"), 3);
+    EXPECT_FALSE(firstStore.HasKey("name"));
+    EXPECT_EQ(secondStore.GetString("name"), "b");
+}
+
+TEST(MeroPrefAdapterStoreTest, WithoutARunningSceneNothingIsKept) {
+    ASSERT_EQ(platform::Scene::Running(), nullptr);
+    LogCapture log;
+    MeroPrefAdapter::SetInt("coins", 3);
+    EXPECT_TRUE(log.Contains("no scene is running", LogLevel::Error));
+    EXPECT_EQ(MeroPrefAdapter::GetInt("coins", 7), 7);
+    EXPECT_FALSE(MeroPrefAdapter::HasKey("coins"));
+}
+
 TEST(MeroPrefAdapterStoreTest, WithoutAStoreTheAdapterWorksInMemory) {
-    MeroPrefAdapter::ResetForTests();
+    platform::Scene scene;
+    platform::Scene::Playing playing(scene);
     MeroPrefAdapter::SetInt("coins", 3);
     EXPECT_EQ(MeroPrefAdapter::GetInt("coins"), 3);
     EXPECT_TRUE(MeroPrefAdapter::Save());

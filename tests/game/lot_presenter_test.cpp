@@ -37,7 +37,6 @@ class Game {
 public:
     explicit Game(bool drawn, uint64_t seed = 3, bool screens = false) : driver({seed, kFrame}) {
         platform::Log::SetStderr(false);
-        game::ResetProgramState();
         game::InstallHeadlessServices(driver.GetScene(), {});
         if (drawn) {
             std::string error;
@@ -68,10 +67,7 @@ public:
         driver.RunFrames(1);
         this->drawn = drawn;
     }
-    ~Game() {
-        game::ResetProgramState();
-        platform::Log::SetStderr(true);
-    }
+    ~Game() { platform::Log::SetStderr(true); }
 
     platform::Scene& Scene() { return driver.GetScene(); }
     gameplay::Run* Run() {

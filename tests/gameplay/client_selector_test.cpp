@@ -17,18 +17,8 @@
 namespace carlot::gameplay {
 namespace {
 
-/* Restores the shared weights after each test. */
 class ClientSelectorTest : public ::testing::Test {
 protected:
-    ClientSelectorTest() { SetWeights(1.0f, 1.0f, 1.0f); }
-    ~ClientSelectorTest() override { SetWeights(1.0f, 1.0f, 1.0f); }
-
-    static void SetWeights(float production, float handler, float movement) {
-        ClientSelector::ProductionMultiplier = production;
-        ClientSelector::HandlerMultiplier = handler;
-        ClientSelector::MovementMultiplier = movement;
-    }
-
     /* A station of `type` with `slots` open slots and service seconds `seconds`, standing at
        the world origin (no lot area). */
     clientsystem::HandlerFactory& AddStation(RequestType type, int slots, float seconds) {
@@ -64,8 +54,9 @@ TEST_F(ClientSelectorTest, ScoresWeighProductionSlotShareAndMovement) {
     EXPECT_FLOAT_EQ(one.GetScore(totals, false), 4.25f);
 
     // Each weight scales its own term only.
-    SetWeights(2.0f, 4.0f, 0.5f);
-    EXPECT_FLOAT_EQ(three.GetScore(totals, false), 2.0f * 2.0f + 0.75f * 4.0f + 2.0f * 0.5f);
+    const ScoreWeights weights{.production = 2.0f, .handler = 4.0f, .movement = 0.5f};
+    EXPECT_FLOAT_EQ(three.GetScore(totals, false, weights),
+                    2.0f * 2.0f + 0.75f * 4.0f + 2.0f * 0.5f);
 
     // No open slot: no score, whatever the other terms.
     const ClientScoreData none(SelectionScoreData(1.0f, 1.0f, 0), RequestType::Painting);
@@ -163,7 +154,7 @@ TEST_F(ClientSelectorTest, VehicleKindsFollowTheRunsWeights) {
 }
 
 TEST_F(ClientSelectorTest, NoClientWhileTheRunHasOnlyParking) {
-    platform::Scene::SetCurrent(&scene);
+    platform::Scene::Playing playing(scene);
     AddStation(RequestType::Park, 5, 1.0f);
     ClientSelector selector;
     selector.Init(&stations, glm::vec3(0.0f, 0.0f, -10.0f));
@@ -174,7 +165,6 @@ TEST_F(ClientSelectorTest, NoClientWhileTheRunHasOnlyParking) {
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->second, RequestType::Washing);
     EXPECT_EQ(next->first, ClientType::Car);  // no run asset: no weights
-    platform::Scene::SetCurrent(nullptr);
 }
 
 }  // namespace

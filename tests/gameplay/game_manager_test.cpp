@@ -32,13 +32,8 @@ public:
 class GameManagerTest : public test::GameSceneTest {
 protected:
     GameManagerTest() {
-        GameManager::ResetInstance();
         scene.Services().Set<platform::IPublisherService>(&publisher);
         scene.Services().Set<platform::IDeviceService>(&device);
-    }
-    ~GameManagerTest() override {
-        MeroGameManager::RunningInEditor = false;
-        GameManager::ResetInstance();
     }
 
     platform::HeadlessPublisher publisher;
@@ -64,7 +59,7 @@ TEST_F(GameManagerTest, LevelIndexIsStoredAndCountsFromOne) {
     EXPECT_EQ(manager->initialized, 5);
 
     // Inside the design tools with saving switched off nothing is stored.
-    MeroGameManager::RunningInEditor = true;
+    manager->RunningInEditor = true;
     manager->ShouldSaveProgress = false;
     LogCapture log;
     manager->SkipLevel();
@@ -141,14 +136,14 @@ TEST_F(GameManagerTest, WithoutScreensTheEntryPointReportsEachMissingOneOnce) {
 TEST_F(GameManagerTest, CompletingALevelRaisesTheNoticeThenPostsTheEvent) {
     auto* manager = scene.CreateObject("game")->AddComponent<GameManager>();
     std::vector<std::string> order;
-    MeroGameManager::OnLevelComplete.Add(
+    MeroGameManager::OnLevelComplete(scene).Add(
         manager, [&]() { order.push_back("notice"); }, 99);
     foundation::EventSystemManager::ListenEvent(
         foundation::EventId::LevelCompleted, platform::ListenerKey{this, 0},
         [&](const foundation::EventArguments&) { order.push_back("event"); });
     manager->Dev_CompleteLevel();
     EXPECT_EQ(order, (std::vector<std::string>{"notice", "event"}));
-    MeroGameManager::OnLevelComplete.Remove(manager, 99);
+    MeroGameManager::OnLevelComplete(scene).Remove(manager, 99);
 }
 
 TEST_F(GameManagerTest, AppReportsLevelsWhileEnabledAndOnlyWithAGameManager) {
@@ -156,15 +151,15 @@ TEST_F(GameManagerTest, AppReportsLevelsWhileEnabledAndOnlyWithAGameManager) {
     appObject->AddComponent<App>();
 
     // No game manager in the scene: nothing is reported.
-    MeroGameManager::LevelStart();
+    MeroGameManager::LevelStart(scene);
     EXPECT_TRUE(analytics.LevelReports().empty());
 
     scene.CreateObject("game")->AddComponent<CountingGameManager>();
     foundation::MeroPrefAdapter::SetInt("level", 2);
-    MeroGameManager::LevelStart();
-    MeroGameManager::LevelFail();
-    MeroGameManager::LevelComplete();
-    MeroGameManager::LevelInitialized();  // not listened to
+    MeroGameManager::LevelStart(scene);
+    MeroGameManager::LevelFail(scene);
+    MeroGameManager::LevelComplete(scene);
+    MeroGameManager::LevelInitialized(scene);  // not listened to
     ASSERT_EQ(analytics.LevelReports().size(), 3u);
     EXPECT_EQ(analytics.LevelReports()[0].kind, platform::LevelReportKind::Started);
     EXPECT_EQ(analytics.LevelReports()[0].level, 3);
@@ -174,10 +169,10 @@ TEST_F(GameManagerTest, AppReportsLevelsWhileEnabledAndOnlyWithAGameManager) {
 
     // Disabled: the level notices are no longer heard; enabled again, once each.
     appObject->SetActive(false);
-    MeroGameManager::LevelStart();
+    MeroGameManager::LevelStart(scene);
     EXPECT_EQ(analytics.LevelReports().size(), 3u);
     appObject->SetActive(true);
-    MeroGameManager::LevelStart();
+    MeroGameManager::LevelStart(scene);
     EXPECT_EQ(analytics.LevelReports().size(), 4u);
 }
 

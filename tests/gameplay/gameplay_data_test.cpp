@@ -126,7 +126,7 @@ TEST(GameplayTest, GameDataWithARunIdTwiceOrBlankIsRefusedNamingFileAndId) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outerRuns.back());
         platform::Scene scene;
-        platform::Scene::SetCurrent(&scene);
+        platform::Scene::Playing playing(scene);
         platform::Resources resources("/nonexistent-carlot-data");
         resources.Override(LocalGameplayData::kAssetName, GameDataText(c.outerRuns));
         scene.Services().Set<platform::Resources>(&resources);
@@ -143,7 +143,6 @@ TEST(GameplayTest, GameDataWithARunIdTwiceOrBlankIsRefusedNamingFileAndId) {
             EXPECT_TRUE(log.Contains("game_data.json", platform::LogLevel::Error));
         }
         LocalGameplayData::ResetInstance();
-        platform::Scene::SetCurrent(nullptr);
     }
 }
 

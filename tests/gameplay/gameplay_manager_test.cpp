@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,7 @@ public:
    session is one program run; the store outlives sessions like the device's storage. */
 class GameplayManagerTest : public ::testing::Test {
 protected:
-    GameplayManagerTest() {
-        foundation::MeroPrefAdapter::ResetForTests();
-        foundation::MeroPrefAdapter::SetStore(&store);
-    }
-    ~GameplayManagerTest() override {
-        EndSession();
-        foundation::MeroPrefAdapter::ResetForTests();
-    }
+    ~GameplayManagerTest() override { EndSession(); }
 
     /* Starts the game: a fresh scene with the run templates and the gameplay manager. */
     GameplayManager& Launch() {
@@ -75,7 +69,8 @@ protected:
         ResetAssets();
         foundation::EventSystemManager::Init();
         scene = std::make_unique<platform::Scene>();
-        platform::Scene::SetCurrent(scene.get());
+        playing.emplace(*scene);
+        scene->Services().Set<platform::IPreferenceStore>(device);
         scene->Services().Set<platform::Resources>(&resources);
         scene->Services().Set<clientsystem::IWallet>(&wallet);
         scene->Services().Set<platform::IAnalyticsService>(&analytics);
@@ -99,7 +94,7 @@ protected:
     }
     void EndSession() {
         if (scene) {
-            platform::Scene::SetCurrent(nullptr);
+            playing.reset();
             scene.reset();
         }
         ResetAssets();
@@ -127,10 +122,13 @@ protected:
     }
 
     platform::MemoryPreferenceStore store;
+    // The device's storage the next sessions launch with (`store` unless a test watches one).
+    platform::IPreferenceStore* device = &store;
     platform::Resources resources;  // the shipped data folder
     RecordingWallet wallet;
     platform::MemoryAnalytics analytics;
     std::unique_ptr<platform::Scene> scene;
+    std::optional<platform::Scene::Playing> playing;
     GameplayManager* manager = nullptr;
     int levelStarted = 0;
 };
@@ -540,7 +538,7 @@ TEST_F(GameplayManagerTest, SkipNextRunBuildsTheNextRunAFrameLaterWithStartCash)
 // yet, and a kill in that window lost them for good.
 TEST_F(GameplayManagerTest, EveryFlushOfAStartHoldsEveryStoredWorker) {
     test::WatchedStore watched;
-    foundation::MeroPrefAdapter::SetStore(&watched);
+    device = &watched;
     watched.SetString(GameplayManager::RUN_ID_KEY, "r1");
     ASSERT_TRUE(Launch().Init());
     GamePref pref = manager->GetGamePref();
@@ -564,7 +562,7 @@ TEST_F(GameplayManagerTest, EveryFlushOfAStartHoldsEveryStoredWorker) {
         EXPECT_EQ(flushed[i], workers) << "flush " << i + 1 << " of " << flushed.size();
     }
     EndSession();
-    foundation::MeroPrefAdapter::SetStore(&store);
+    device = &store;
 }
 
 // Once a switch is under way the next run may still fail to build (here its lot template makes

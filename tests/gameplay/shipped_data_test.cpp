@@ -9,6 +9,7 @@
 #include "gameplay/run_asset_data.h"
 #include "parking/lot_layout.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "remote/remote_config.h"
 #include "tasks/task_csv_reader.h"
 #include "tasks/upgrade_csv_reader.h"
@@ -26,16 +27,9 @@ bool IsNormal(const foundation::IdleNumber& n) {
 /* The design data as shipped in the data folder. */
 class ShippedDataTest : public ::testing::Test {
 protected:
-    ShippedDataTest() {
-        LocalGameplayData::ResetInstance();
-        foundation::AssetSingleton<RunBaseSo>::ResetInstance();
-        remote::BaseRemoteConfig::ResetInstance();
-    }
-    ~ShippedDataTest() override {
-        LocalGameplayData::ResetInstance();
-        foundation::AssetSingleton<RunBaseSo>::ResetInstance();
-        remote::BaseRemoteConfig::ResetInstance();
-    }
+    // A scene without a data folder service: assets come from the shipped data folder.
+    platform::Scene scene;
+    platform::Scene::Playing playing{scene};
 
     const Gameplay& Tree() {
         const LocalGameplayData* data = LocalGameplayData::Instance();

@@ -8,14 +8,15 @@
 #include "parking/lot_layout.h"
 #include "platform/navigation.h"
 #include "platform/resources.h"
+#include "platform/scene.h"
 
 namespace carlot::parking {
 namespace {
 
 /* The shipped layouts of every run of the run asset table. */
 std::vector<LotLayout> ShippedLayouts() {
-    foundation::AssetSingleton<gameplay::RunBaseSo>::ResetInstance();
-    const gameplay::RunBaseSo* runs = gameplay::RunBaseSo::Instance();
+    platform::Scene scene;  // reads the shipped data folder
+    const gameplay::RunBaseSo* runs = gameplay::RunBaseSo::Instance(scene);
     EXPECT_NE(runs, nullptr);
     std::vector<LotLayout> layouts;
     if (runs == nullptr) {
@@ -23,7 +24,7 @@ std::vector<LotLayout> ShippedLayouts() {
     }
     for (const auto& entry : runs->runDict) {
         std::string error;
-        auto layout = LoadLotLayout(foundation::DataAssetResources(), entry.Key, error);
+        auto layout = LoadLotLayout(foundation::DataAssetResources(scene), entry.Key, error);
         EXPECT_TRUE(layout.has_value()) << error;
         if (layout) {
             EXPECT_EQ(layout->runId, entry.Key);

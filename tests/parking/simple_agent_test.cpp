@@ -183,8 +183,8 @@ TEST(RequestReceiverTest, TakesTheOrderAtTheDoorThenFacesTheWayItCame) {
         std::make_shared<clientsystem::VehicleRequest>(RequestType::Washing, client, nullptr, 1.0f);
     platform::Object owner;
     int appeared = 0;
-    clientsystem::VehicleRequest::OnRequestAppear.Add(
-        &owner, [&](const void* sender, clientsystem::IRequest* r) {
+    clientsystem::VehicleRequest::OnRequestAppear(world.scene)
+        .Add(&owner, [&](const void* sender, clientsystem::IRequest* r) {
             EXPECT_EQ(sender, static_cast<const void*>(receiver));
             EXPECT_EQ(r, request.get());
             ++appeared;
@@ -208,7 +208,7 @@ TEST(RequestReceiverTest, TakesTheOrderAtTheDoorThenFacesTheWayItCame) {
     EXPECT_EQ(appeared, 1);
     // Walking toward +x, it faces +x again after the order (not the client's look point).
     EXPECT_GT(object->Forward().x, 0.9f);
-    clientsystem::VehicleRequest::OnRequestAppear.Remove(&owner);
+    clientsystem::VehicleRequest::OnRequestAppear(world.scene).Remove(&owner);
 }
 
 TEST(RequestReceiverTest, FreeReceiverShowsItsIndicatorAndAnnouncesItself) {

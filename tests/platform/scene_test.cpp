@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -294,6 +296,62 @@ TEST_F(SceneTest, LooksByTypeFollowLaterComponentsInCreationOrder) {
 
 TEST_F(SceneTest, UnknownTemplateIsRefused) {
     EXPECT_EQ(scene.Instantiate("missing"), nullptr);
+}
+
+// Notes the scene that is running whenever one of its hooks is called.
+class RunningProbe : public Component {
+public:
+    std::vector<std::pair<std::string, const Scene*>> seen;
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void OnDisable() override { Note("OnDisable"); }
+
+private:
+    void Note(const char* hook) { seen.emplace_back(hook, Scene::Running()); }
+};
+
+TEST(RunningSceneTest, EveryHookRunsInsideItsOwnSceneWhateverSceneIsEntered) {
+    Scene mine;
+    Scene other;
+    Scene::Playing entered(other);  // a driver of another game, entered between frames
+    GameObject* object = mine.CreateObject("probe");
+    RunningProbe* probe = object->AddComponent<RunningProbe>();  // Awake, OnEnable
+    mine.RunFrame(0.1f);                                         // Start, Update
+    object->SetActive(false);                                    // OnDisable
+    object->SetActive(true);                                     // OnEnable
+    EXPECT_EQ(Scene::Running(), &other);
+    const std::vector<std::string> hooks = {"Awake",  "OnEnable",  "Start",
+                                            "Update", "OnDisable", "OnEnable"};
+    ASSERT_EQ(probe->seen.size(), hooks.size());
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        SCOPED_TRACE(hooks[i]);
+        EXPECT_EQ(probe->seen[i].first, hooks[i]);
+        EXPECT_EQ(probe->seen[i].second, &mine);
+    }
+}
+
+TEST(RunningSceneTest, EntriesEndInAnyOrderAndLeaveTheOthersEntered) {
+    EXPECT_EQ(Scene::Running(), nullptr);
+    Scene first;
+    Scene second;
+    Scene third;
+    auto a = std::make_unique<Scene::Playing>(first);
+    auto b = std::make_unique<Scene::Playing>(second);
+    auto c = std::make_unique<Scene::Playing>(third);
+    EXPECT_EQ(Scene::Running(), &third);
+    b.reset();  // from the middle
+    EXPECT_EQ(Scene::Running(), &third);
+    c.reset();
+    EXPECT_EQ(Scene::Running(), &first);
+    auto d = std::make_unique<Scene::Playing>(second);
+    a.reset();  // from the bottom, under a newer entry
+    EXPECT_EQ(Scene::Running(), &second);
+    d.reset();
+    EXPECT_EQ(Scene::Running(), nullptr);
 }
 
 TEST(TransformTest, WorldAndLocalRoundTripUnderRotatedScaledParent) {

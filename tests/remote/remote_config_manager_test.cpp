@@ -81,7 +81,6 @@ TEST(RemoteKeyResolutionTest, PicksPlatformThenVersionThenNearestLowerVersion) {
 class RemoteConfigTest : public ::testing::Test {
 protected:
     RemoteConfigTest() {
-        platform::Scene::SetCurrent(&scene);
         scene.Services().Set<platform::Resources>(&resources);
         scene.Services().Set<platform::IDeviceService>(&device);
         BaseRemoteConfig::ResetInstance();
@@ -95,10 +94,7 @@ protected:
             {"Key": "investor_offer_spawn_interval", "Value": "150"},
             {"Key": "DISPLAY_FIRST_SESSION_INTERSTITIAL", "Value": "yes"}]})");
     }
-    ~RemoteConfigTest() override {
-        BaseRemoteConfig::ResetInstance();
-        platform::Scene::SetCurrent(nullptr);
-    }
+    ~RemoteConfigTest() override { BaseRemoteConfig::ResetInstance(); }
 
     void Publish(const platform::Json& values) {
         remoteValues = platform::JsonRemoteSettings(values);
@@ -106,6 +102,7 @@ protected:
     }
 
     platform::Scene scene;
+    platform::Scene::Playing playing{scene};
     platform::Resources resources{"/nonexistent-carlot-data"};
     platform::HeadlessDevice device{"android", "1.4"};
     platform::JsonRemoteSettings remoteValues;

@@ -124,10 +124,9 @@ TEST_F(HalyardEventManagerTest, AppTimeGoesOnFromTheStoredValueAfterARestart) {
 
     // The next program run finds what the focus change flushed.
     platform::MemoryPreferenceStore restarted = store.LastSaved();
-    MeroPrefAdapter::ResetForTests();
-    MeroPrefAdapter::SetStore(&restarted);
     platform::Scene next;
-    platform::Scene::SetCurrent(&next);
+    platform::Scene::Playing playingNext(next);
+    next.Services().Set<platform::IPreferenceStore>(&restarted);
     next.Services().Set<platform::IAnalyticsService>(&analytics);
     next.CreateObject("time")->AddComponent<TimeManager>();
     for (int i = 0; i < 12; ++i) {
@@ -135,8 +134,6 @@ TEST_F(HalyardEventManagerTest, AppTimeGoesOnFromTheStoredValueAfterARestart) {
     }
     HalyardEventManager::Event(EventKey::LevelStart);
     EXPECT_FLOAT_EQ(analytics.Events().back().parameters.at("app_time").get<float>(), 13.0f);
-    platform::Scene::SetCurrent(&scene);
-    MeroPrefAdapter::SetStore(&store);
 }
 
 }  // namespace

@@ -11,18 +11,12 @@ namespace {
 
 using foundation::MeroPrefAdapter;
 
-// One run of the program on a store: a fresh scene with a TimeManager, the adapter reset.
+// One run of the program on a store: a fresh scene with a TimeManager.
 class ProgramRun {
 public:
     explicit ProgramRun(platform::IPreferenceStore& store) {
-        MeroPrefAdapter::ResetForTests();
-        MeroPrefAdapter::SetStore(&store);
-        platform::Scene::SetCurrent(&scene);
+        scene.Services().Set<platform::IPreferenceStore>(&store);
         time = scene.CreateObject("time")->AddComponent<TimeManager>();
-    }
-    ~ProgramRun() {
-        platform::Scene::SetCurrent(nullptr);
-        MeroPrefAdapter::ResetForTests();
     }
     void Play(int frames, float dt) {
         for (int i = 0; i < frames; ++i) {
@@ -31,6 +25,7 @@ public:
     }
 
     platform::Scene scene;
+    platform::Scene::Playing playing{scene};
     TimeManager* time = nullptr;
 };
 

@@ -36,7 +36,7 @@ void FixtureWallet::AddResource(const foundation::IdleNumber& amount, CurrencyTy
 platform::GameObject* FixtureWallet::InstantiateTip(const foundation::IdleNumber&, CurrencyType,
                                                     SourceType, platform::GameObject* parent,
                                                     const glm::vec3& position) {
-    platform::Scene* scene = platform::Scene::Current();
+    platform::Scene* scene = parent != nullptr ? &parent->GetScene() : platform::Scene::Running();
     if (scene == nullptr) {
         return nullptr;
     }

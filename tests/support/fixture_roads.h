@@ -217,20 +217,17 @@ public:
     traffic::RoadNetwork network;
 };
 
-/* A scene with a traffic manager on a run object, being played (current), in which vehicles
-   drive; one frame is exactly one fixed step. */
+/* A scene with a traffic manager on a run object, being played (entered for its life), in which
+   vehicles drive; one frame is exactly one fixed step. */
 class TrafficWorld {
 public:
     static constexpr float kStep = 0.02f;
 
-    explicit TrafficWorld(traffic::RoadNetwork network, uint64_t seed = 1)
-        : scene(Settings(seed)), _previous(platform::Scene::Current()) {
-        platform::Scene::SetCurrent(&scene);
+    explicit TrafficWorld(traffic::RoadNetwork network, uint64_t seed = 1) : scene(Settings(seed)) {
         run = scene.CreateObject("run");
         traffic = run->AddComponent<traffic::TrafficManager>();
         traffic->SetNetwork(std::move(network));
     }
-    ~TrafficWorld() { platform::Scene::SetCurrent(_previous); }
     TrafficWorld(const TrafficWorld&) = delete;
     TrafficWorld& operator=(const TrafficWorld&) = delete;
 
@@ -262,6 +259,7 @@ public:
     }
 
     platform::Scene scene;
+    platform::Scene::Playing playing{scene};
     platform::GameObject* run = nullptr;
     traffic::TrafficManager* traffic = nullptr;
 
@@ -271,7 +269,6 @@ private:
         settings.seed = seed;
         return settings;
     }
-    platform::Scene* _previous;
 };
 
 }  // namespace carlot::test

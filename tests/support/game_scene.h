@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/event_system_manager.h"
-#include "foundation/mero_pref_adapter.h"
 #include "platform/analytics.h"
 #include "platform/clipboard.h"
 #include "platform/memory_preference_store.h"
@@ -11,25 +9,14 @@
 
 namespace carlot::test {
 
-/* A scene being played, with the headless services (preference store behind MeroPrefAdapter,
-   clipboard, analytics) and the game's statics reset before and after each test. */
+/* A scene being played (entered for the whole test), with the headless services: preference
+   store (behind MeroPrefAdapter), clipboard and analytics. Each test starts a fresh game. */
 class GameSceneTest : public ::testing::Test {
 protected:
     GameSceneTest() {
-        ResetStatics();
-        foundation::MeroPrefAdapter::SetStore(&store);
-        platform::Scene::SetCurrent(&scene);
+        scene.Services().Set<platform::IPreferenceStore>(&store);
         scene.Services().Set<platform::IClipboard>(&clipboard);
         scene.Services().Set<platform::IAnalyticsService>(&analytics);
-    }
-    ~GameSceneTest() override {
-        platform::Scene::SetCurrent(nullptr);
-        ResetStatics();
-    }
-
-    static void ResetStatics() {
-        foundation::MeroPrefAdapter::ResetForTests();
-        foundation::EventSystemManager::Init();
     }
 
     /* Runs `count` frames of `dt` seconds. */
@@ -44,6 +31,8 @@ protected:
     platform::MemoryClipboard clipboard;
     platform::MemoryAnalytics analytics;
     platform::Scene scene;
+    // The test's own calls into the game reach this scene's services.
+    platform::Scene::Playing playing{scene};
 };
 
 }  // namespace carlot::test

@@ -135,10 +135,8 @@ private:
 class TutorialGame {
 public:
     TutorialGame() : driver({7, 1.0f / 30.0f}) {
-        game::ResetProgramState();
         headless = game::InstallHeadlessServices(driver.GetScene(), {});
     }
-    ~TutorialGame() { game::ResetProgramState(); }
 
     void Start() {
         driver.Load([this](platform::Scene& scene) {

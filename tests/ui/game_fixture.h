@@ -50,7 +50,6 @@ protected:
         const game::HeadlessServiceSettings& settings = {}, StoredProgress stored = nullptr,
         void (*entry)(platform::Scene&) = game::BuildGameSceneWithScreens)
         : driver({7, 1.0f / 30.0f}) {
-        game::ResetProgramState();
         headless = game::InstallHeadlessServices(driver.GetScene(), settings);
         if (stored != nullptr) {
             stored(*headless.store);
@@ -58,7 +57,6 @@ protected:
         driver.Load(entry);
         driver.RunFrames(2);
     }
-    ~GameSceneWithScreensTest() override { game::ResetProgramState(); }
 
     /* Taps the level-start screen's start button once the screen has come in, as a newcomer
        does first; the clients start coming. */

@@ -293,11 +293,11 @@ TEST_F(LotTapsTest, RequestBubblesFollowTheirVehicleAndGoWithTheirRequestOrTheLe
     Seconds(kFrame);
 
     // A request that goes before its bubble exists leaves nothing behind.
-    clientsystem::VehicleRequest::OnRequestDisappear.Raise(this, &vanished);
+    clientsystem::VehicleRequest::OnRequestDisappear(scene).Raise(this, &vanished);
     EXPECT_TRUE(bubbles->Bubbles().empty());
 
-    clientsystem::VehicleRequest::OnRequestAppear.Raise(this, &washing);
-    clientsystem::VehicleRequest::OnRequestAppear.Raise(this, &painting);
+    clientsystem::VehicleRequest::OnRequestAppear(scene).Raise(this, &washing);
+    clientsystem::VehicleRequest::OnRequestAppear(scene).Raise(this, &painting);
     ASSERT_EQ(bubbles->Bubbles().size(), 2u);
     RequestBubbleUi& first = *bubbles->Bubbles()[0];
     EXPECT_EQ(first.m_iconHolder->Sprite(), "ic_washing");
@@ -307,7 +307,7 @@ TEST_F(LotTapsTest, RequestBubblesFollowTheirVehicleAndGoWithTheirRequestOrTheLe
     EXPECT_NEAR(platform::ui::EnsureRectTransform(first.GetGameObject()).GetPosition().x,
                 OnScreen(vehicle->BubblePosition()).x, 0.5f);
 
-    clientsystem::VehicleRequest::OnRequestDisappear.Raise(this, &washing);
+    clientsystem::VehicleRequest::OnRequestDisappear(scene).Raise(this, &washing);
     EXPECT_EQ(bubbles->Bubbles().size(), 1u);
     Seconds(0.3f);
     EXPECT_EQ(bubbles->GetGameObject().GetChildren().size(), 1u);

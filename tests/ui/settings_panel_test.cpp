@@ -23,13 +23,11 @@ using services::SettingsType;
 class SettingsPanel : public ::testing::Test {
 protected:
     SettingsPanel() {
-        platform::Scene::SetCurrent(&ui.scene);
         ui.system->SetScreen(platform::ui::RenderSizeFor(1080, 2340));
         ui.scene.Services().Set<platform::IPreferenceStore>(&store);
         ui.scene.Services().Set<platform::IDeviceService>(&device);
         ui.scene.Services().Set<platform::IAnalyticsService>(&analytics);
     }
-    ~SettingsPanel() override { platform::Scene::SetCurrent(nullptr); }
 
     void Open() {
         panel = LoadScreen<SettingsUIController>(ui.scene, "ui/settings.json", nullptr);
@@ -57,6 +55,8 @@ protected:
     }
 
     testing::InterfaceScene ui;
+    // The test's own calls into the game reach this scene's services.
+    platform::Scene::Playing playing{ui.scene};
     platform::MemoryPreferenceStore store;
     platform::HeadlessDevice device{"headless", "1.4.2"};
     platform::MemoryAnalytics analytics;
