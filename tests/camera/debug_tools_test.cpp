@@ -228,7 +228,6 @@ TEST(MeroDebugConsoleTest, TheRemoteListOfIdentifiersSwitchesItOnForAListedDevic
     };
     for (const Case& c : {Case{"BBB-2", true}, Case{"DDD-4", false}, Case{"", false}}) {
         SCOPED_TRACE(c.device);
-        ResetProgramState();
         platform::HeadlessDriver driver({3, 1.0f / 30.0f});
         HeadlessServices headless = InstallHeadlessServices(driver.GetScene(), {});
         headless.publisher->SetAdvertisingId(c.device);
@@ -246,7 +245,6 @@ TEST(MeroDebugConsoleTest, TheRemoteListOfIdentifiersSwitchesItOnForAListedDevic
         EXPECT_EQ(debug->IsEnabled(), c.enabled);
         EXPECT_EQ(debug->Console()->IsEnabled(), c.enabled);
         EXPECT_EQ(debug->Console()->RunAction("-> 1.Level"), c.enabled);
-        ResetProgramState();
     }
 }
 
