@@ -257,6 +257,11 @@ TEST_F(ServiceEffectsTest, AWeldedPartIsHiddenOnArrivalEvenIfShownAndWeldedBackA
     EXPECT_FALSE(spoiler->IsActiveSelf());
     car->GetComponent<parking::VehicleVfxController>()->FixVfx(2.0f);
     EXPECT_EQ(Effects("weld_sparks"), 1);
+    for (const platform::GameObject* object : world.scene.Objects()) {
+        if (object->GetTag() == "weld_sparks") {
+            EXPECT_EQ(object->GetLocalPosition(), spoiler->GetLocalPosition());  // where it goes
+        }
+    }
     Seconds(1.3f);
     EXPECT_TRUE(spoiler->IsActiveSelf());
     EXPECT_EQ(Effects("weld_sparks"), 0);
@@ -280,7 +285,11 @@ TEST_F(ServiceEffectsTest, TheEngineSmokesWithItsHoodOpenAndClosesAfterTheSmokeI
         }
     }
     car->GetComponent<parking::VehicleVfxController>()->FixVfx(2.0f);
-    Seconds(0.3f);
+    Seconds(0.1f);  // half way through its 0.2 s
+    const float halfOpen = glm::degrees(glm::eulerAngles(hood->GetLocalRotation())).x;
+    EXPECT_LT(halfOpen, -20.0f);
+    EXPECT_GT(halfOpen, -70.0f);
+    Seconds(0.2f);
     const glm::vec3 open = glm::degrees(glm::eulerAngles(hood->GetLocalRotation()));
     EXPECT_NEAR(open.x, -90.0f, 0.5f);
     Seconds(1.0f);  // 1.3 s: the smoke stops but stays 0.75 s
@@ -293,6 +302,8 @@ TEST_F(ServiceEffectsTest, TheEngineSmokesWithItsHoodOpenAndClosesAfterTheSmokeI
 
 TEST_F(ServiceEffectsTest, FlatTyresComeBackAsTheLastWheelsMeshWithDust) {
     parking::Vehicle* car = Client(RequestType::TireFix);
+    auto* animator = car->VehicleModel()->GetComponent<platform::Animator>();
+    EXPECT_TRUE(animator->GetBool(parking::VehicleAnimationController::kTireBroken));
     std::vector<VehiclePart*> wheels;
     for (CarPart w : {CarPart::WheelFR, CarPart::WheelFL, CarPart::WheelRR, CarPart::WheelRL}) {
         wheels.push_back(car->PartLocator()->GetTransform(w)->GetComponent<VehiclePart>());
@@ -304,8 +315,10 @@ TEST_F(ServiceEffectsTest, FlatTyresComeBackAsTheLastWheelsMeshWithDust) {
         EXPECT_EQ(wheel->m_meshFilterList.front(), "sedan_wheelrl");  // the last wheel listed
     }
     EXPECT_EQ(Effects("dust"), 4);
+    EXPECT_TRUE(animator->GetBool(parking::VehicleAnimationController::kTireBroken));
     Seconds(1.1f);
-    EXPECT_EQ(Effects("dust"), 0);
+    EXPECT_EQ(Effects("dust"), 0);  // the car drives off on good tyres once the dust settles
+    EXPECT_FALSE(animator->GetBool(parking::VehicleAnimationController::kTireBroken));
 }
 
 TEST_F(ServiceEffectsTest, RimsStayOnTheWheelsAndTheNeonGlowFadesIn) {
