@@ -229,8 +229,9 @@ def markers():
         wedge((0.7, 0.45, 0.14), (0, 0.7, 0), "green", top=0.02, turn=(-90, 0, 0))])])
     alert = model("unlock_alert", [part("base", [
         sphere(0.42, (0, 0.5, 0), "lock_gold"),
-        box((0.1, 0.34, 0.12), (0, 0.58, -0.38), "white", 0.04),
-        box((0.1, 0.1, 0.12), (0, 0.32, -0.38), "white", 0.04)])])
+        # The mark on the side the lot's marker rotation turns to the camera (local +z).
+        box((0.1, 0.34, 0.12), (0, 0.58, 0.38), "white", 0.04),
+        box((0.1, 0.1, 0.12), (0, 0.32, 0.38), "white", 0.04)])])
     coin = model("tip_coin", [part("base", [
         cyl(0.32, 0.08, (0, 0.5, 0), "lock_gold", turn=(90, 0, 0), segments=18),
         cyl(0.22, 0.1, (0, 0.5, 0), "yellow", turn=(90, 0, 0), segments=18)])])
@@ -372,7 +373,9 @@ LOOKS = (
     [{"tag": "lock_sign", "mesh": "lock_sign"},
      {"tag": "gift_box", "mesh": "gift_box"},
      {"tag": "upgrade_marker", "mesh": "upgrade_arrow", "castShadows": False},
-     {"tag": "unlock_marker", "mesh": "unlock_alert", "castShadows": False},
+     # Big enough to be the first thing a newcomer sees on the lot: tap here.
+     {"tag": "unlock_marker", "mesh": "unlock_alert", "castShadows": False,
+      "scale": [2.4, 2.4, 2.4]},
      {"tag": "worker_body", "mesh": "worker_body"},
      {"tag": "receiver_body", "mesh": "receiver_body"},
      {"tag": "receiver_hat", "mesh": "receiver_hat"},
