@@ -29,7 +29,7 @@ void CameraController::Awake() {
     const platform::ui::UiSystem* ui = GetScene().GetService<platform::ui::UiSystem>();
     const float height =
         static_cast<float>(ui != nullptr ? ui->Screen().height : platform::ui::ScreenSize{}.height);
-    const remote::RemoteConfigManager* remote = remote::RemoteConfigManager::Instance();
+    const remote::RemoteConfigManager* remote = remote::RemoteConfigManager::Instance(GetScene());
     const float speed =
         remote != nullptr ? remote->GetFloat(remote::RemoteKey::camera_scroll_speed) : 0.0f;
     _scrollSpeed = speed * (1920.0f / height);

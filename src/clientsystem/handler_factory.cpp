@@ -209,7 +209,8 @@ bool HandlerFactory::Upgrade() {
     if (context.IsFirstLevel()) {
         if (index == 1) {
             if (context.IsFirstTaskAffordable()) {
-                foundation::EventSystemManager::InvokeEvent(foundation::EventId::Arrived3);
+                foundation::EventSystemManager::Of(*_scene).InvokeEvent(
+                    foundation::EventId::Arrived3);
             } else {
                 context.SetTaskTutorialTriggered(-1);
                 IWallet& wallet = WalletOf(*_scene);
@@ -218,9 +219,9 @@ bool HandlerFactory::Upgrade() {
                 _waitingForFirstTask = true;
             }
         } else if (index == 13) {
-            foundation::EventSystemManager::InvokeEvent(foundation::EventId::Arrived15);
+            foundation::EventSystemManager::Of(*_scene).InvokeEvent(foundation::EventId::Arrived15);
         } else if (index == 16) {
-            foundation::EventSystemManager::InvokeEvent(foundation::EventId::Arrived22);
+            foundation::EventSystemManager::Of(*_scene).InvokeEvent(foundation::EventId::Arrived22);
         }
     }
     return true;
@@ -232,7 +233,7 @@ void HandlerFactory::OnCurrencyUpdated() {
     }
     WalletOf(*_scene).RemoveListener(this);
     _waitingForFirstTask = false;
-    foundation::EventSystemManager::InvokeEvent(foundation::EventId::Arrived3);
+    foundation::EventSystemManager::Of(*_scene).InvokeEvent(foundation::EventId::Arrived3);
 }
 
 void HandlerFactory::UpdateHandlerData(float amount, UpgradeType upgradeType) {
@@ -245,7 +246,8 @@ void HandlerFactory::UpdateHandlerData(float amount, UpgradeType upgradeType) {
             }
             break;
         case UpgradeType::MultiplyYield:
-            foundation::EventSystemManager::InvokeEvent(foundation::EventId::BonusProfitUnlocked);
+            foundation::EventSystemManager::Of(*_scene).InvokeEvent(
+                foundation::EventId::BonusProfitUnlocked);
             break;
         case UpgradeType::IncreaseWorker:
             // Workers of a station's own bonus serve that station.
@@ -283,7 +285,7 @@ void HandlerFactory::SendEvents(int nextLevel) {
             }
         }
     }
-    foundation::EventSystemManager::InvokeEvent(foundation::EventId::StationUpgrade);
+    foundation::EventSystemManager::Of(*_scene).InvokeEvent(foundation::EventId::StationUpgrade);
 }
 
 float HandlerFactory::GetProgress() const {

@@ -33,10 +33,11 @@ void handlerParent::OnEnable() {
     }
     WalletOf(GetScene()).RemoveListener(this);
     WalletOf(GetScene()).AddListener(this, [this]() { RequestNotificationCheck(); });
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelStarted, this);
-    foundation::EventSystemManager::ListenEvent(
-        foundation::EventId::LevelStarted, this,
-        [this](const foundation::EventArguments&) { RequestNotificationCheck(); });
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::LevelStarted, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .ListenEvent(foundation::EventId::LevelStarted, this,
+                     [this](const foundation::EventArguments&) { RequestNotificationCheck(); });
     RequestNotificationCheck();
 }
 
@@ -54,7 +55,8 @@ void handlerParent::Start() {
 
 void handlerParent::OnDisable() {
     WalletOf(GetScene()).RemoveListener(this);
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelStarted, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::LevelStarted, this);
 }
 
 void handlerParent::SetIconAndHeaderActive(bool isLocked) {

@@ -284,17 +284,18 @@ void RequestServiceManager::WaitingPlace(const RequestPtr& request) {
     request->SetHandler(slot);
     slot->SetIsBusy(true);
     request->SetRequestReceiveDuration(1.0f);
-    client->HandleMovement(
-        slot->GetWorldData(),
-        [life = Life(), this, request]() {
-            if (life.expired() || !Active()) {
-                return;
-            }
-            foundation::EventSystemManager::InvokeEvent(foundation::EventId::CarStartParking);
-            request->SetRequestState(RequestState::ReadyForSubmit);
-            RunRequestLoop(request);
-        },
-        firstLevel ? CarState::Idle : CarState::InPark, false, {RoadType::Enter});
+    client->HandleMovement(slot->GetWorldData(),
+                           [life = Life(), this, request]() {
+                               if (life.expired() || !Active()) {
+                                   return;
+                               }
+                               foundation::EventSystemManager::Of(*_scene).InvokeEvent(
+                                   foundation::EventId::CarStartParking);
+                               request->SetRequestState(RequestState::ReadyForSubmit);
+                               RunRequestLoop(request);
+                           },
+                           firstLevel ? CarState::Idle : CarState::InPark, false,
+                           {RoadType::Enter});
 }
 
 void RequestServiceManager::OrderTaking(const RequestPtr& request, IReceiver* receiver) {

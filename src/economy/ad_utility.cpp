@@ -34,7 +34,7 @@ platform::IAdNetwork* AdUtility::Network() const {
 }
 
 int AdUtility::LiveSessionTime() const {
-    const foundation::GameStats* stats = foundation::GameStats::TryInstance();
+    const foundation::GameStats* stats = foundation::GameStats::TryInstance(GetScene());
     return stats != nullptr ? stats->LiveSessionTime() : 0;
 }
 
@@ -49,7 +49,7 @@ void AdUtility::Awake() {
     } else {
         platform::Log::Warning("There is no advert network; no advert will be shown.");
     }
-    const RemoteConfigManager& remote = *RemoteConfigManager::Instance();
+    const RemoteConfigManager& remote = *RemoteConfigManager::Instance(GetScene());
     _minInterTime = remote.GetInt(RemoteKey::FIRST_INTERSTITIAL_SECONDS);
     _shouldDisplayFirstSession = remote.GetBool(RemoteKey::DISPLAY_FIRST_SESSION_INTERSTITIAL);
     _rewardedResetInterCd = remote.GetBool(RemoteKey::REWARDED_RESET_INTER_CD);
@@ -82,7 +82,7 @@ void AdUtility::DisplayInterstitial() {
     if (!_initialized) {
         return;
     }
-    const foundation::GameStats* stats = foundation::GameStats::Instance();
+    const foundation::GameStats* stats = foundation::GameStats::Instance(GetScene());
     if (stats == nullptr) {
         return;
     }

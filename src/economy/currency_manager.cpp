@@ -39,9 +39,9 @@ std::optional<IdleNumber> ParseBalance(const std::string& text) {
 }
 
 /* Moves a damaged balance out of the way, under a key that no earlier one uses. */
-void KeepDamagedBalance(const std::string& key) {
-    const std::string text = MeroPrefAdapter::ValueText(key);
-    const std::string aside = MeroPrefAdapter::KeepAside(key);
+void KeepDamagedBalance(foundation::GamePrefs& prefs, const std::string& key) {
+    const std::string text = prefs.ValueText(key);
+    const std::string aside = prefs.KeepAside(key);
     platform::Log::Error(platform::FormatText(
         "The stored balance {0} is not an amount ({1}); it is kept as {2} and the start amount "
         "is used.",
@@ -110,15 +110,16 @@ IdleNumber CurrencyManager::StartAmount(CurrencyType currencyType) {
 
 IdleNumber CurrencyManager::GetAmount(CurrencyType currencyType) const {
     const std::string key = ResourceKey(currencyType);
-    const std::string text = MeroPrefAdapter::GetString(key);
+    foundation::GamePrefs& prefs = MeroPrefAdapter::Of(GetScene());
+    const std::string text = prefs.GetString(key);
     // An empty text is no balance yet, unless the key holds a value of another type.
-    if (text.empty() && !MeroPrefAdapter::HasKey(key)) {
+    if (text.empty() && !prefs.HasKey(key)) {
         return StartAmount(currencyType);
     }
     if (const std::optional<IdleNumber> stored = ParseStored(currencyType, text)) {
         return *stored;
     }
-    KeepDamagedBalance(key);
+    KeepDamagedBalance(prefs, key);
     return StartAmount(currencyType);
 }
 
@@ -154,7 +155,7 @@ void CurrencyManager::AddResource(const IdleNumber& amount, CurrencyType currenc
              foundation::ToDebugText(previous), foundation::ToDebugText(current)}));
         return;
     }
-    MeroPrefAdapter::SetJson(ResourceKey(currencyType), current);
+    MeroPrefAdapter::Of(GetScene()).SetJson(ResourceKey(currencyType), current);
     Notify(currencyType, sourceType, current, previous);
 }
 
@@ -174,7 +175,7 @@ bool CurrencyManager::ConsumeResource(const IdleNumber& cost, CurrencyType curre
     if (current.IsNegative()) {
         current = IdleNumber();  // a covered spend leaves at worst nothing, never a debt
     }
-    MeroPrefAdapter::SetJson(ResourceKey(currencyType), current);
+    MeroPrefAdapter::Of(GetScene()).SetJson(ResourceKey(currencyType), current);
     Notify(currencyType, sourceType, current, previous);
     return true;
 }
@@ -201,7 +202,8 @@ bool CurrencyManager::GetTipChance() {
         return false;
     }
     const int draw = GetScene().GetRandom().Range(0, 100);
-    return draw < remote::RemoteConfigManager::Instance()->GetInt(remote::RemoteKey::tip_chance);
+    return draw <
+           remote::RemoteConfigManager::Instance(GetScene())->GetInt(remote::RemoteKey::tip_chance);
 }
 
 TipCoin* CurrencyManager::InstantiateTip(const IdleNumber& value, CurrencyType currencyType,

@@ -5,6 +5,15 @@
 #include "economy/tip_coin.h"
 
 namespace carlot::economy {
+namespace {
+
+/* The profit booster of the balances' game (of the running one when they are gone). */
+ProfitManager* ProfitOf(const CurrencyManager* currency) {
+    return currency != nullptr ? ProfitManager::Instance(currency->GetScene())
+                               : ProfitManager::Instance();
+}
+
+}  // namespace
 
 CurrencyWallet::CurrencyWallet(CurrencyManager& currency) : _currency(&currency) {}
 
@@ -46,7 +55,8 @@ void CurrencyWallet::RemoveListener(const platform::Object* owner) {
 }
 
 float CurrencyWallet::GetActiveMultiplier() const {
-    return ProfitManager::Instance()->GetActiveMultiplier();
+    ProfitManager* profit = ProfitOf(_currency.Get());
+    return profit != nullptr ? profit->GetActiveMultiplier() : 1.0f;
 }
 
 bool CurrencyWallet::GetTipChance() {
@@ -55,7 +65,8 @@ bool CurrencyWallet::GetTipChance() {
 }
 
 foundation::IdleNumber CurrencyWallet::GetCurrentTipAmount() const {
-    return ProfitManager::Instance()->GetCurrentTipAmount();
+    ProfitManager* profit = ProfitOf(_currency.Get());
+    return profit != nullptr ? profit->GetCurrentTipAmount() : foundation::IdleNumber();
 }
 
 platform::GameObject* CurrencyWallet::InstantiateTip(const foundation::IdleNumber& value,

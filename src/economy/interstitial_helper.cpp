@@ -7,21 +7,23 @@
 namespace carlot::economy {
 
 void InterstitialHelper::Awake() {
-    _minUpgradeCount = remote::RemoteConfigManager::Instance()->GetInt(
-        remote::RemoteKey::INTERSTITIAL_MIN_UPGRADE_COUNT);
+    _minUpgradeCount = remote::RemoteConfigManager::Instance(GetScene())
+                           ->GetInt(remote::RemoteKey::INTERSTITIAL_MIN_UPGRADE_COUNT);
 }
 
 void InterstitialHelper::OnEnable() {
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::StationUpgrade, this);
-    foundation::EventSystemManager::ListenEvent(
-        foundation::EventId::StationUpgrade, this,
-        [this](const foundation::EventArguments&) { ++_upgradeCounter; });
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::StationUpgrade, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .ListenEvent(foundation::EventId::StationUpgrade, this,
+                     [this](const foundation::EventArguments&) { ++_upgradeCounter; });
     AdUtility::OnInterFinished(GetScene()).Remove(this);
     AdUtility::OnInterFinished(GetScene()).Add(this, [this]() { _upgradeCounter = 0; });
 }
 
 void InterstitialHelper::OnDisable() {
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::StationUpgrade, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::StationUpgrade, this);
     AdUtility::OnInterFinished(GetScene()).Remove(this);
 }
 
@@ -29,7 +31,7 @@ void InterstitialHelper::TriggerInter() {
     if (_upgradeCounter < _minUpgradeCount) {
         return;
     }
-    if (AdUtility* ads = AdUtility::Instance()) {
+    if (AdUtility* ads = AdUtility::Instance(GetScene())) {
         ads->DisplayInterstitial();
     }
 }

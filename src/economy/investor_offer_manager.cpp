@@ -45,7 +45,7 @@ std::function<void()> InvestorOfferManager::Guarded(void (InvestorOfferManager::
 }
 
 void InvestorOfferManager::Start() {
-    const remote::RemoteConfigManager& remote = *remote::RemoteConfigManager::Instance();
+    const remote::RemoteConfigManager& remote = *remote::RemoteConfigManager::Instance(GetScene());
     _firstSpawnTime = remote.GetFloat(remote::RemoteKey::investor_offer_first_spawn_delay);
     _spawnInterval = remote.GetFloat(remote::RemoteKey::investor_offer_spawn_interval);
     _lifeTime = remote.GetFloat(remote::RemoteKey::investor_offer_life_time);
@@ -162,7 +162,7 @@ void InvestorOfferManager::OnInvestorPressed() {
         return;
     }
     // 2. The offer as it stands now.
-    const OfferBaseSo* offers = OfferBaseSo::Instance();
+    const OfferBaseSo* offers = OfferBaseSo::Instance(GetScene());
     const OfferInfoSo* info = offers != nullptr ? offers->GetOffer(OfferType::Investor) : nullptr;
     const IdleNumber offer = GetOfferAmount();
     // 3. The offer screen.
@@ -180,7 +180,7 @@ void InvestorOfferManager::OnInvestorPressed() {
 }
 
 void InvestorOfferManager::PaidClaim() {
-    if (AdUtility* ads = AdUtility::Instance()) {
+    if (AdUtility* ads = AdUtility::Instance(GetScene())) {
         ads->DisplayRewarded(platform::RewardedPlacement::Income, {}, {},
                              Guarded(&InvestorOfferManager::Reward));
     }
@@ -200,14 +200,15 @@ void InvestorOfferManager::FreeClaim() {
 }
 
 void InvestorOfferManager::Reward() {
-    if (CurrencyManager* currency = CurrencyManager::Instance()) {
+    if (CurrencyManager* currency = CurrencyManager::Instance(GetScene())) {
         currency->AddResource(GetOfferAmount(), CurrencyType::Cash, SourceType::Investor);
     }
     if (IRewardedOfferScreen* screen = OfferScreen(GetScene())) {
         screen->Hide();
     }
     // At the end of the frame: after the free claim has marked its offer used.
-    if (foundation::DelayedActionRunner* runner = foundation::DelayedActionRunner::Instance()) {
+    if (foundation::DelayedActionRunner* runner =
+            foundation::DelayedActionRunner::Instance(GetScene())) {
         runner->InvokeEndOfFrame(Guarded(&InvestorOfferManager::Disappear), 1, this);
     } else {
         StartRoutine(DisappearNextFrame());

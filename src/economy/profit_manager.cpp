@@ -24,7 +24,14 @@ struct ClockMissingReported {
 }  // namespace
 
 int64_t ProfitManager::Now() {
-    platform::Scene* scene = platform::Scene::Running();
+    return Now(platform::Scene::Running());
+}
+
+platform::Scene* ProfitManager::Scene() const {
+    return _scene != nullptr ? _scene : platform::Scene::Running();
+}
+
+int64_t ProfitManager::Now(platform::Scene* scene) {
     const platform::IDeviceClock* clock =
         scene != nullptr ? scene->GetService<platform::IDeviceClock>() : nullptr;
     if (clock == nullptr) {
@@ -43,26 +50,36 @@ int64_t ProfitManager::Now() {
 }
 
 int64_t ProfitManager::End(int64_t now) const {
-    return std::max<int64_t>(MeroPrefAdapter::GetInt(PROFIT_REWARD_TIME_KEY, 0), now);
+    platform::Scene* scene = Scene();
+    const int stored = scene != nullptr
+                           ? MeroPrefAdapter::Of(*scene).GetInt(PROFIT_REWARD_TIME_KEY, 0)
+                           : MeroPrefAdapter::GetInt(PROFIT_REWARD_TIME_KEY, 0);
+    return std::max<int64_t>(stored, now);
 }
 
 float ProfitManager::GetActiveMultiplier() const {
-    const int64_t now = Now();
+    const int64_t now = Now(Scene());
     return now < End(now) ? RewardedMultiplier : 1.0f;
 }
 
 void ProfitManager::AddProfitReward() {
     const bool running = std::fabs(GetActiveMultiplier() - RewardedMultiplier) < 0.01f;
     const float add = running ? ProfitRewardedSeconds + 30.0f : ProfitRewardedSeconds;
-    const int64_t end = End(Now()) + static_cast<int64_t>(add);
+    platform::Scene* scene = Scene();
+    if (scene == nullptr) {
+        platform::Log::Error("The profit booster was bought while no scene is running.");
+        return;
+    }
+    const int64_t end = End(Now(scene)) + static_cast<int64_t>(add);
     // The stored end is an int: far-future clocks saturate instead of wrapping into the past.
-    MeroPrefAdapter::SetInt(PROFIT_REWARD_TIME_KEY,
-                            static_cast<int>(std::clamp<int64_t>(end, INT_MIN, INT_MAX)));
-    foundation::EventSystemManager::InvokeEvent(foundation::EventId::ProfitBoosterActivated);
+    MeroPrefAdapter::Of(*scene).SetInt(
+        PROFIT_REWARD_TIME_KEY, static_cast<int>(std::clamp<int64_t>(end, INT_MIN, INT_MAX)));
+    foundation::EventSystemManager::Of(*scene).InvokeEvent(
+        foundation::EventId::ProfitBoosterActivated);
 }
 
 float ProfitManager::GetPercentage() const {
-    const int64_t now = Now();
+    const int64_t now = Now(Scene());
     // In single precision, so exactly 2700 s left reads as 0.9f.
     return static_cast<float>(End(now) - now) /
            (ProfitRewardedSeconds * static_cast<float>(MaxRewardCount));
@@ -73,10 +90,12 @@ bool ProfitManager::IsReady() const {
 }
 
 int ProfitManager::GetTimeLeft() const {
-    const int64_t now = Now();
+    platform::Scene* scene = Scene();
+    const int64_t now = Now(scene);
     const int64_t left = std::max<int64_t>(End(now) - now, 0);
-    if (left == 0) {
-        foundation::EventSystemManager::InvokeEvent(foundation::EventId::ProfitBoosterDeactivated);
+    if (left == 0 && scene != nullptr) {
+        foundation::EventSystemManager::Of(*scene).InvokeEvent(
+            foundation::EventId::ProfitBoosterDeactivated);
     }
     return static_cast<int>(std::min<int64_t>(left, INT_MAX));
 }
@@ -86,7 +105,7 @@ bool ProfitManager::IsBoosterActive() const {
 }
 
 IdleNumber ProfitManager::GetCurrentTipAmount() const {
-    const platform::Scene* scene = platform::Scene::Running();
+    const platform::Scene* scene = Scene();
     const IdleNumber tipProfit =
         scene != nullptr ? CurrentRunInfo(*scene).GetTipProfit() : IdleNumber();
     return tipProfit * IdleNumber(static_cast<double>(GetActiveMultiplier()));

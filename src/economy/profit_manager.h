@@ -7,7 +7,8 @@
 
 namespace carlot::platform {
 class IDeviceClock;
-}
+class Scene;
+}  // namespace carlot::platform
 
 namespace carlot::economy {
 
@@ -18,6 +19,10 @@ namespace carlot::economy {
    offers. */
 class ProfitManager : public foundation::Singleton<ProfitManager> {
 public:
+    /* The booster of the running scene's game, or of `scene`'s. */
+    ProfitManager() = default;
+    explicit ProfitManager(platform::Scene& scene) : _scene(&scene) {}
+
     /* Store key of the booster's end. */
     static constexpr const char* PROFIT_REWARD_TIME_KEY = "ProfitRewardTime";
 
@@ -44,13 +49,20 @@ public:
     /* Twenty times the current tip. */
     foundation::IdleNumber GetCurrentInvestment() const;
 
-    /* Whole seconds since 2000-01-01 00:00 on the current scene's device clock. Without a
-       clock service the time stands still at 2000-01-01 00:00 (logged once). */
+    /* Whole seconds since 2000-01-01 00:00 on the device clock of the running scene (or of
+       `scene`). Without a clock service the time stands still at 2000-01-01 00:00 (logged once
+       per scene). */
     static int64_t Now();
+    static int64_t Now(platform::Scene* scene);
 
 private:
+    /* The booster's own scene, else the running one. */
+    platform::Scene* Scene() const;
+
     /* The stored end, or now when that has passed. */
     int64_t End(int64_t now) const;
+
+    platform::Scene* _scene = nullptr;
 };
 
 }  // namespace carlot::economy

@@ -21,7 +21,7 @@ void TipCoin::OnPointerDown() {
     }
     _collected = true;
 
-    if (CurrencyManager* currency = CurrencyManager::Instance()) {
+    if (CurrencyManager* currency = CurrencyManager::Instance(GetScene())) {
         currency->AddResource(_value, _currencyType, _sourceType);
     }
     StartRoutine(Disappear());

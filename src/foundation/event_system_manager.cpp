@@ -113,71 +113,34 @@ void Event::Tidy() {
     _untidy = false;
 }
 
-// ---- EventSystemManager ----
+// ---- EventBus ----
 
-namespace {
-
-/* A scene's events, one per id, made by the first listener. */
-struct EventTable {
-    std::unordered_map<EventId, Event> events;
-};
-
-}  // namespace
-
-std::unordered_map<EventId, Event>* EventSystemManager::Events() {
-    platform::Scene* scene = platform::Scene::Running();
-    return scene != nullptr ? &scene->Services().Ensure<EventTable>().events : nullptr;
+void EventBus::ListenEvent(EventId id, platform::ListenerKey key, Callback observer) {
+    _events[id].AddObserver(key, std::move(observer));
 }
 
-void EventSystemManager::Init() {
-    if (auto* events = Events()) {
-        events->clear();
-    }
+void EventBus::ListenEvent(EventId id, const platform::Object* owner, Callback observer, int tag) {
+    _events[id].AddObserver(owner, std::move(observer), tag);
 }
 
-void EventSystemManager::ListenEvent(EventId id, platform::ListenerKey key, Callback observer) {
-    if (auto* events = Events()) {
-        (*events)[id].AddObserver(key, std::move(observer));
-    } else {
-        platform::Log::Error("An event listener was added while no scene is running.");
-    }
-}
-
-void EventSystemManager::ListenEvent(EventId id, const platform::Object* owner, Callback observer,
-                                     int tag) {
-    if (auto* events = Events()) {
-        (*events)[id].AddObserver(owner, std::move(observer), tag);
-    } else {
-        platform::Log::Error("An event listener was added while no scene is running.");
-    }
-}
-
-void EventSystemManager::RemoveListener(EventId id, platform::ListenerKey key) {
-    auto* events = Events();
-    if (events == nullptr) {
-        return;
-    }
-    auto it = events->find(id);
-    if (it != events->end()) {
+void EventBus::RemoveListener(EventId id, platform::ListenerKey key) {
+    auto it = _events.find(id);
+    if (it != _events.end()) {
         it->second.RemoveObserver(key);
     }
 }
 
-void EventSystemManager::RemoveListener(EventId id, const platform::Object* owner, int tag) {
+void EventBus::RemoveListener(EventId id, const platform::Object* owner, int tag) {
     RemoveListener(id, platform::ListenerKey{owner, tag});
 }
 
-void EventSystemManager::InvokeEvent(EventId id) {
+void EventBus::InvokeEvent(EventId id) {
     InvokeEvent(id, EventArguments{id});
 }
 
-void EventSystemManager::InvokeEvent(EventId id, const EventArguments& args) {
-    auto* events = Events();
-    if (events == nullptr) {
-        return;
-    }
-    auto it = events->find(id);
-    if (it == events->end()) {
+void EventBus::InvokeEvent(EventId id, const EventArguments& args) {
+    auto it = _events.find(id);
+    if (it == _events.end()) {
         return;
     }
     it->second.Invoke(args);
@@ -193,13 +156,72 @@ void EventSystemManager::InvokeEvent(EventId id, const EventArguments& args) {
     }
 }
 
-size_t EventSystemManager::ListenerCount(EventId id) {
-    auto* events = Events();
-    if (events == nullptr) {
-        return 0;
+size_t EventBus::ListenerCount(EventId id) const {
+    auto it = _events.find(id);
+    return it == _events.end() ? 0 : it->second.Count();
+}
+
+// ---- EventSystemManager ----
+
+EventBus& EventSystemManager::Of(platform::Scene& scene) {
+    return scene.Services().Ensure<EventBus>();
+}
+
+EventBus* EventSystemManager::Running() {
+    platform::Scene* scene = platform::Scene::Running();
+    return scene != nullptr ? &Of(*scene) : nullptr;
+}
+
+EventBus* EventSystemManager::RunningForListener() {
+    EventBus* bus = Running();
+    if (bus == nullptr) {
+        platform::Log::Error("An event listener was added while no scene is running.");
     }
-    auto it = events->find(id);
-    return it == events->end() ? 0 : it->second.Count();
+    return bus;
+}
+
+void EventSystemManager::Init() {
+    if (EventBus* bus = Running()) {
+        bus->Clear();
+    }
+}
+
+void EventSystemManager::ListenEvent(EventId id, platform::ListenerKey key, Callback observer) {
+    if (EventBus* bus = RunningForListener()) {
+        bus->ListenEvent(id, key, std::move(observer));
+    }
+}
+
+void EventSystemManager::ListenEvent(EventId id, const platform::Object* owner, Callback observer,
+                                     int tag) {
+    if (EventBus* bus = RunningForListener()) {
+        bus->ListenEvent(id, owner, std::move(observer), tag);
+    }
+}
+
+void EventSystemManager::RemoveListener(EventId id, platform::ListenerKey key) {
+    if (EventBus* bus = Running()) {
+        bus->RemoveListener(id, key);
+    }
+}
+
+void EventSystemManager::RemoveListener(EventId id, const platform::Object* owner, int tag) {
+    RemoveListener(id, platform::ListenerKey{owner, tag});
+}
+
+void EventSystemManager::InvokeEvent(EventId id) {
+    InvokeEvent(id, EventArguments{id});
+}
+
+void EventSystemManager::InvokeEvent(EventId id, const EventArguments& args) {
+    if (EventBus* bus = Running()) {
+        bus->InvokeEvent(id, args);
+    }
+}
+
+size_t EventSystemManager::ListenerCount(EventId id) {
+    const EventBus* bus = Running();
+    return bus != nullptr ? bus->ListenerCount(id) : 0;
 }
 
 }  // namespace carlot::foundation

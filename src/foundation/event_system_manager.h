@@ -9,6 +9,10 @@
 #include "platform/notification.h"
 #include "platform/object.h"
 
+namespace carlot::platform {
+class Scene;
+}
+
 namespace carlot::foundation {
 
 /* The game-wide signals of the event bus. Tutorial steps may name any value from their data. */
@@ -76,35 +80,61 @@ private:
     bool _untidy = false;
 };
 
-/* The event bus of the running scene: one `Event` per `EventId`, created by the first listener.
-   Each game has its own; with no scene running a listener is refused (logged) and a post
-   reaches nobody. */
+/* One game's event bus: one `Event` per `EventId`, created by the first listener. Each scene
+   has its own (`EventSystemManager::Of`). */
+class EventBus {
+public:
+    using Callback = Event::Callback;
+
+    void ListenEvent(EventId id, platform::ListenerKey key, Callback observer);
+    /* A listener of `owner`: never called once the owner is destroyed. */
+    void ListenEvent(EventId id, const platform::Object* owner, Callback observer, int tag = 0);
+    /* Removes the first listener with this key from the event; nothing when absent. */
+    void RemoveListener(EventId id, platform::ListenerKey key);
+    void RemoveListener(EventId id, const platform::Object* owner, int tag = 0);
+
+    /* Calls the event's listeners (last added first), then writes the line
+       "[EVENT] <name> Event Invoked"; nothing at all when nobody ever listened to `id`. */
+    void InvokeEvent(EventId id);
+    void InvokeEvent(EventId id, const EventArguments& args);
+
+    /* Listeners of `id` that a post would call now. */
+    size_t ListenerCount(EventId id) const;
+    /* Forgets every event and listener. Never call it from a listener. */
+    void Clear() { _events.clear(); }
+
+private:
+    std::unordered_map<EventId, Event> _events;
+};
+
+/* The game's event bus. Code with a scene of its own (a component: `GetScene()`) uses that
+   scene's bus through `Of`; the static calls use the running scene's (see
+   `platform::Scene::Running`), and with no scene running a listener is refused (logged) and a
+   post reaches nobody. */
 class EventSystemManager {
 public:
     using Callback = Event::Callback;
+
+    static EventBus& Of(platform::Scene& scene);
 
     /* Empties the running scene's table (between test cases). Never call it from a
        listener. */
     static void Init();
 
     static void ListenEvent(EventId id, platform::ListenerKey key, Callback observer);
-    /* A listener of `owner`: never called once the owner is destroyed. */
     static void ListenEvent(EventId id, const platform::Object* owner, Callback observer,
                             int tag = 0);
-    /* Removes the first listener with this key from the event; nothing when absent. */
     static void RemoveListener(EventId id, platform::ListenerKey key);
     static void RemoveListener(EventId id, const platform::Object* owner, int tag = 0);
-
-    /* Calls the event's listeners (last added first), then writes the line
-       "[EVENT] <name> Event Invoked"; nothing at all when nobody ever listened to `id`. */
     static void InvokeEvent(EventId id);
     static void InvokeEvent(EventId id, const EventArguments& args);
-
-    /* Listeners of `id` that a post would call now. */
     static size_t ListenerCount(EventId id);
 
 private:
-    static std::unordered_map<EventId, Event>* Events();
+    /* The running scene's bus; nullptr when no scene is running. */
+    static EventBus* Running();
+    /* The running scene's bus, else nullptr with the error line of a refused listener. */
+    static EventBus* RunningForListener();
 };
 
 }  // namespace carlot::foundation

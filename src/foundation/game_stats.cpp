@@ -7,16 +7,17 @@
 namespace carlot::foundation {
 
 int GameStats::GetSessionCount() const {
-    return MeroPrefAdapter::GetInt(SESSION_COUNT_KEY, 0);
+    return MeroPrefAdapter::Of(GetScene()).GetInt(SESSION_COUNT_KEY, 0);
 }
 
 int GameStats::GetTotalSessionTime() const {
-    return MeroPrefAdapter::GetInt(SESSION_TIME_KEY, 0);
+    return MeroPrefAdapter::Of(GetScene()).GetInt(SESSION_TIME_KEY, 0);
 }
 
 void GameStats::Start() {
-    MeroPrefAdapter::SetInt(SESSION_COUNT_KEY,
-                            SaturatingAdd(MeroPrefAdapter::GetInt(SESSION_COUNT_KEY, 0), 1));
+    MeroPrefAdapter::Of(GetScene())
+        .SetInt(SESSION_COUNT_KEY,
+                SaturatingAdd(MeroPrefAdapter::Of(GetScene()).GetInt(SESSION_COUNT_KEY, 0), 1));
     StartRoutine(CountSeconds());
 }
 
@@ -30,8 +31,10 @@ platform::Routine GameStats::CountSeconds() {
         co_await platform::WaitUntil{[this, &nextSecond] { return GetTime().time >= nextSecond; }};
         while (GetTime().time >= nextSecond) {
             _liveSessionTime = SaturatingAdd(_liveSessionTime, 1);
-            MeroPrefAdapter::SetInt(SESSION_TIME_KEY,
-                                    SaturatingAdd(MeroPrefAdapter::GetInt(SESSION_TIME_KEY, 0), 1));
+            MeroPrefAdapter::Of(GetScene())
+                .SetInt(
+                    SESSION_TIME_KEY,
+                    SaturatingAdd(MeroPrefAdapter::Of(GetScene()).GetInt(SESSION_TIME_KEY, 0), 1));
             nextSecond += static_cast<double>(_waitForOneSecond);
         }
     }

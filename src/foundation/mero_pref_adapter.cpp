@@ -11,10 +11,9 @@
 #include "platform/scene.h"
 
 namespace carlot::foundation {
-namespace {
 
 // The key registry in memory: entries in first-registration order, found by key.
-struct Registry {
+struct GamePrefs::Registry {
     std::vector<StoredPref> entries;
     std::unordered_map<std::string, size_t> index;
 
@@ -31,15 +30,7 @@ struct Registry {
     }
 };
 
-/* What the adapter keeps for one game (one scene). */
-struct AdapterState {
-    platform::IPreferenceStore* store = nullptr;    // set by `SetStore`
-    platform::IPreferenceStore* service = nullptr;  // the scene's store service, if any
-    platform::MemoryPreferenceStore fallbackStore;
-    std::optional<Registry> storedPrefData;  // absent until first needed
-    int saveHolds = 0;
-    bool saveDue = false;  // a Save came while held
-};
+namespace {
 
 /* The adapter's log lines carry its name in brackets, as the game services' lines do. */
 void Report(platform::LogLevel level, std::string_view text) {
@@ -63,18 +54,6 @@ public:
     bool Save() override { return false; }
     std::vector<std::string> Keys() const override { return {}; }
 };
-
-/* The running scene's adapter state; nullptr (logged) when no scene is running: there is no
-   game to keep keys for, so reads see defaults and nothing written is kept. */
-AdapterState* State() {
-    if (platform::Scene* scene = platform::Scene::Running()) {
-        AdapterState& state = scene->Services().Ensure<AdapterState>();
-        state.service = scene->GetService<platform::IPreferenceStore>();
-        return &state;
-    }
-    Report(platform::LogLevel::Error, "Preferences were used while no scene is running.");
-    return nullptr;
-}
 
 std::string_view Trimmed(const std::string& text) {
     const char* spaces = " \t\r\n\f\v";
@@ -126,142 +105,159 @@ std::optional<PrefKeyData> ParsePrefKeyData(const std::string& text, bool emptyA
 
 }  // namespace
 
-// ---- store ----
+// ---- the preferences of one game ----
 
-void MeroPrefAdapter::SetStore(platform::IPreferenceStore* store) {
-    if (AdapterState* state = State()) {
-        state->store = store;
-        state->storedPrefData.reset();
+GamePrefs::GamePrefs(platform::Scene* scene)
+    : _scene(scene), _fallbackStore(std::make_unique<platform::MemoryPreferenceStore>()) {}
+
+GamePrefs::~GamePrefs() = default;
+
+GamePrefs& MeroPrefAdapter::Of(platform::Scene& scene) {
+    if (GamePrefs* prefs = scene.GetService<GamePrefs>()) {
+        return *prefs;
+    }
+    return *scene.Services().Own<GamePrefs>(std::make_unique<GamePrefs>(&scene));
+}
+
+GamePrefs& MeroPrefAdapter::Running() {
+    if (platform::Scene* scene = platform::Scene::Running()) {
+        return Of(*scene);
+    }
+    Report(platform::LogLevel::Error, "Preferences were used while no scene is running.");
+    static GamePrefs none(nullptr);  // keeps nothing, so one serves every caller
+    return none;
+}
+
+void GamePrefs::SetStore(platform::IPreferenceStore* store) {
+    if (_scene != nullptr) {
+        _store = store;
+        _registry.reset();
     }
 }
 
-platform::IPreferenceStore& MeroPrefAdapter::Store() {
-    AdapterState* state = State();
-    if (state == nullptr) {
+platform::IPreferenceStore& GamePrefs::Store() {
+    if (_scene == nullptr) {
         static NoGameStore none;  // holds nothing, so one serves every caller
         return none;
     }
-    if (state->store != nullptr) {
-        return *state->store;
+    if (_store != nullptr) {
+        return *_store;
     }
-    return state->service != nullptr ? *state->service : state->fallbackStore;
+    platform::IPreferenceStore* service = _scene->GetService<platform::IPreferenceStore>();
+    return service != nullptr ? *service : *_fallbackStore;
 }
 
-void MeroPrefAdapter::ResetForTests() {
-    if (AdapterState* state = State()) {
-        state->store = nullptr;
-        state->fallbackStore.DeleteAll();
-        state->storedPrefData.reset();
-        state->saveHolds = 0;
-        state->saveDue = false;
-    }
+void GamePrefs::ResetForTests() {
+    _store = nullptr;
+    _fallbackStore->DeleteAll();
+    _registry.reset();
+    _saveHolds = 0;
+    _saveDue = false;
 }
 
 // ---- typed access ----
 
-void MeroPrefAdapter::SetInt(const std::string& key, int value) {
-    Store().SetInt(GetPrefWithPrefix(key), value);
-    Register(key, INT_TYPE_STRING, IntText(value));
+void GamePrefs::SetInt(const std::string& key, int value) {
+    Store().SetInt(MeroPrefAdapter::GetPrefWithPrefix(key), value);
+    Register(key, MeroPrefAdapter::INT_TYPE_STRING, MeroPrefAdapter::IntText(value));
 }
 
-int MeroPrefAdapter::GetInt(const std::string& key, int value) {
-    const int read = Store().GetInt(GetPrefWithPrefix(key), value);
-    Register(key, INT_TYPE_STRING, IntText(read));
+int GamePrefs::GetInt(const std::string& key, int value) {
+    const int read = Store().GetInt(MeroPrefAdapter::GetPrefWithPrefix(key), value);
+    Register(key, MeroPrefAdapter::INT_TYPE_STRING, MeroPrefAdapter::IntText(read));
     return read;
 }
 
-void MeroPrefAdapter::SetFloat(const std::string& key, float value) {
-    Store().SetFloat(GetPrefWithPrefix(key), value);
-    Register(key, FLOAT_TYPE_STRING, FloatText(value));
+void GamePrefs::SetFloat(const std::string& key, float value) {
+    Store().SetFloat(MeroPrefAdapter::GetPrefWithPrefix(key), value);
+    Register(key, MeroPrefAdapter::FLOAT_TYPE_STRING, MeroPrefAdapter::FloatText(value));
 }
 
-float MeroPrefAdapter::GetFloat(const std::string& key, float defaultValue) {
-    const float read = Store().GetFloat(GetPrefWithPrefix(key), defaultValue);
-    Register(key, FLOAT_TYPE_STRING, FloatText(read));
+float GamePrefs::GetFloat(const std::string& key, float defaultValue) {
+    const float read = Store().GetFloat(MeroPrefAdapter::GetPrefWithPrefix(key), defaultValue);
+    Register(key, MeroPrefAdapter::FLOAT_TYPE_STRING, MeroPrefAdapter::FloatText(read));
     return read;
 }
 
-void MeroPrefAdapter::SetString(const std::string& key, const std::string& value) {
-    Store().SetString(GetPrefWithPrefix(key), value);
-    Register(key, STRING_TYPE_STRING, value);
+void GamePrefs::SetString(const std::string& key, const std::string& value) {
+    Store().SetString(MeroPrefAdapter::GetPrefWithPrefix(key), value);
+    Register(key, MeroPrefAdapter::STRING_TYPE_STRING, value);
 }
 
-std::string MeroPrefAdapter::GetString(const std::string& key, const std::string& defaultValue) {
-    std::string read = Store().GetString(GetPrefWithPrefix(key), defaultValue);
-    Register(key, STRING_TYPE_STRING, read);
+std::string GamePrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    std::string read = Store().GetString(MeroPrefAdapter::GetPrefWithPrefix(key), defaultValue);
+    Register(key, MeroPrefAdapter::STRING_TYPE_STRING, read);
     return read;
 }
 
-std::string MeroPrefAdapter::GetString(const std::string& key) {
-    return Store().GetString(GetPrefWithPrefix(key), "");
+std::string GamePrefs::GetString(const std::string& key) {
+    return Store().GetString(MeroPrefAdapter::GetPrefWithPrefix(key), "");
 }
 
-bool MeroPrefAdapter::HasKey(const std::string& key) {
-    return Store().HasKey(GetPrefWithPrefix(key));
+bool GamePrefs::HasKey(const std::string& key) {
+    return Store().HasKey(MeroPrefAdapter::GetPrefWithPrefix(key));
 }
 
-std::string MeroPrefAdapter::ValueText(const std::string& key) {
+std::string GamePrefs::ValueText(const std::string& key) {
     const platform::IPreferenceStore& store = Store();
-    const std::string stored = GetPrefWithPrefix(key);
+    const std::string stored = MeroPrefAdapter::GetPrefWithPrefix(key);
     // A read of another type gives its default, so only a value of the asked type answers two
     // different defaults alike (a NaN float answers NaN).
     if (const int value = store.GetInt(stored, 0); value == store.GetInt(stored, 1)) {
-        return IntText(value);
+        return MeroPrefAdapter::IntText(value);
     }
     if (const float value = store.GetFloat(stored, 0.0f);
         value == store.GetFloat(stored, 1.0f) || std::isnan(value)) {
-        return FloatText(value);
+        return MeroPrefAdapter::FloatText(value);
     }
     return store.GetString(stored, "");
 }
 
-std::string MeroPrefAdapter::KeepAside(const std::string& key) {
+std::string GamePrefs::KeepAside(const std::string& key) {
     std::string aside = key + "_damaged";
     for (int n = 2; HasKey(aside); ++n) {
         aside = key + "_damaged_" + std::to_string(n);
     }
-    Store().SetString(GetPrefWithPrefix(aside), ValueText(key));
+    Store().SetString(MeroPrefAdapter::GetPrefWithPrefix(aside), ValueText(key));
     DeleteKey(key);
     return aside;
 }
 
-void MeroPrefAdapter::DeleteKey(const std::string& key) {
-    Store().DeleteKey(GetPrefWithPrefix(key));
+void GamePrefs::DeleteKey(const std::string& key) {
+    Store().DeleteKey(MeroPrefAdapter::GetPrefWithPrefix(key));
 }
 
-void MeroPrefAdapter::DeleteAll() {
+void GamePrefs::DeleteAll() {
     Store().DeleteAll();
-    if (AdapterState* state = State()) {
-        state->storedPrefData.emplace();
+    if (_scene != nullptr) {
+        _registry = std::make_unique<Registry>();
     }
 }
 
-bool MeroPrefAdapter::Save() {
-    AdapterState* state = State();
-    if (state != nullptr && state->saveHolds > 0) {
-        state->saveDue = true;
+bool GamePrefs::Save() {
+    if (_saveHolds > 0) {
+        _saveDue = true;
         return true;
     }
     return Store().Save();
 }
 
-void MeroPrefAdapter::HoldSaves() {
-    if (AdapterState* state = State()) {
-        ++state->saveHolds;
+void GamePrefs::HoldSaves() {
+    if (_scene != nullptr) {
+        ++_saveHolds;
     }
 }
 
-bool MeroPrefAdapter::ReleaseSaves() {
-    AdapterState* state = State();
-    if (state == nullptr || state->saveHolds == 0 || --state->saveHolds > 0 || !state->saveDue) {
+bool GamePrefs::ReleaseSaves() {
+    if (_saveHolds == 0 || --_saveHolds > 0 || !_saveDue) {
         return true;
     }
-    state->saveDue = false;
+    _saveDue = false;
     return Store().Save();
 }
 
-std::optional<platform::Json> MeroPrefAdapter::ReadJsonText(const std::string& key) {
-    const std::string text = Store().GetString(GetPrefWithPrefix(key), "");
+std::optional<platform::Json> GamePrefs::ReadJsonText(const std::string& key) {
+    const std::string text = Store().GetString(MeroPrefAdapter::GetPrefWithPrefix(key), "");
     if (text.empty()) {
         return std::nullopt;
     }
@@ -273,7 +269,7 @@ std::optional<platform::Json> MeroPrefAdapter::ReadJsonText(const std::string& k
     return json;
 }
 
-void MeroPrefAdapter::LogUnreadableJson(const std::string& key, const std::string& reason) {
+void GamePrefs::LogUnreadableJson(const std::string& key, const std::string& reason) {
     Report(platform::LogLevel::Error,
            platform::FormatText("The value of '{0}' cannot be read ({1}); the default is used.",
                                 {key, reason}));
@@ -281,20 +277,19 @@ void MeroPrefAdapter::LogUnreadableJson(const std::string& key, const std::strin
 
 // ---- registry ----
 
-const std::vector<StoredPref>* MeroPrefAdapter::ReadStoredPrefData(std::string* error) {
-    AdapterState* state = State();
-    if (state == nullptr) {
+const std::vector<StoredPref>* GamePrefs::ReadStoredPrefData(std::string* error) {
+    if (_scene == nullptr) {
         if (error != nullptr) {
             *error = "no scene is running";
         }
         return nullptr;
     }
-    if (state->storedPrefData) {
-        return &state->storedPrefData->entries;
+    if (_registry) {
+        return &_registry->entries;
     }
     std::string reason;
-    const std::optional<PrefKeyData> data =
-        ParsePrefKeyData(Store().GetString(MERO_ALL_KEYS_PREF_KEY, ""), true, reason);
+    const std::optional<PrefKeyData> data = ParsePrefKeyData(
+        Store().GetString(MeroPrefAdapter::MERO_ALL_KEYS_PREF_KEY, ""), true, reason);
     if (!data) {
         if (error != nullptr) {
             *error = reason;
@@ -311,24 +306,24 @@ const std::vector<StoredPref>* MeroPrefAdapter::ReadStoredPrefData(std::string* 
         }
         registry.Put(entry.prefKey, entry.prefType.c_str(), entry.value);
     }
-    state->storedPrefData = std::move(registry);
-    return &state->storedPrefData->entries;
+    _registry = std::make_unique<Registry>(std::move(registry));
+    return &_registry->entries;
 }
 
-void MeroPrefAdapter::Register(const std::string& key, const char* type, const std::string& value) {
+void GamePrefs::Register(const std::string& key, const char* type, const std::string& value) {
     // The store write has already happened; a registry fault only costs the registry entry.
     try {
         std::string error;
         if (ReadStoredPrefData(&error) == nullptr) {
             throw std::runtime_error(error);
         }
-        State()->storedPrefData->Put(key, type, value);
+        _registry->Put(key, type, value);
     } catch (const std::exception& e) {
         Report(platform::LogLevel::Error, e.what());
     }
 }
 
-void MeroPrefAdapter::SaveStoredPrefData() {
+void GamePrefs::SaveStoredPrefData() {
     try {
         std::string error;
         const std::vector<StoredPref>* entries = ReadStoredPrefData(&error);
@@ -336,21 +331,20 @@ void MeroPrefAdapter::SaveStoredPrefData() {
             throw std::runtime_error(error);
         }
         const PrefKeyData document{*entries};
-        Store().SetString(MERO_ALL_KEYS_PREF_KEY, platform::Json(document).dump());
+        Store().SetString(MeroPrefAdapter::MERO_ALL_KEYS_PREF_KEY, platform::Json(document).dump());
     } catch (const std::exception& e) {
         Report(platform::LogLevel::Error, e.what());
     }
 }
 
-std::string MeroPrefAdapter::ExportPrefs(bool isLunar) {
+std::string GamePrefs::ExportPrefs(bool isLunar) {
     if (isLunar) {
         SaveStoredPrefData();
     }
-    std::string text = Store().GetString(MERO_ALL_KEYS_PREF_KEY, "");
+    std::string text = Store().GetString(MeroPrefAdapter::MERO_ALL_KEYS_PREF_KEY, "");
     Report(platform::LogLevel::Info, text);
-    platform::Scene* scene = platform::Scene::Running();
     platform::IClipboard* clipboard =
-        scene != nullptr ? scene->GetService<platform::IClipboard>() : nullptr;
+        _scene != nullptr ? _scene->GetService<platform::IClipboard>() : nullptr;
     if (clipboard != nullptr) {
         clipboard->SetText(text);
     } else {
@@ -360,7 +354,7 @@ std::string MeroPrefAdapter::ExportPrefs(bool isLunar) {
     return text;
 }
 
-bool MeroPrefAdapter::ImportPrefs(const std::string& json, bool deleteAllFirst) {
+bool GamePrefs::ImportPrefs(const std::string& json, bool deleteAllFirst) {
     std::string error;
     const std::optional<PrefKeyData> document = ParsePrefKeyData(json, false, error);
     if (!document) {
@@ -379,13 +373,13 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json, bool deleteAllFirst) 
         const StoredPref& entry = document->data[i];
         Write write{&entry, std::nullopt, std::nullopt};
         bool parsed = true;
-        if (entry.prefType == INT_TYPE_STRING) {
-            write.intValue = ParseInt(entry.value);
+        if (entry.prefType == MeroPrefAdapter::INT_TYPE_STRING) {
+            write.intValue = MeroPrefAdapter::ParseInt(entry.value);
             parsed = write.intValue.has_value();
-        } else if (entry.prefType == FLOAT_TYPE_STRING) {
-            write.floatValue = ParseFloat(entry.value);
+        } else if (entry.prefType == MeroPrefAdapter::FLOAT_TYPE_STRING) {
+            write.floatValue = MeroPrefAdapter::ParseFloat(entry.value);
             parsed = write.floatValue.has_value();
-        } else if (entry.prefType != STRING_TYPE_STRING) {
+        } else if (entry.prefType != MeroPrefAdapter::STRING_TYPE_STRING) {
             continue;  // unknown types are skipped
         }
         if (!parsed) {
@@ -406,7 +400,7 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json, bool deleteAllFirst) 
     }
     platform::IPreferenceStore& store = Store();
     for (const Write& write : writes) {
-        const std::string key = GetPrefWithPrefix(write.entry->prefKey);
+        const std::string key = MeroPrefAdapter::GetPrefWithPrefix(write.entry->prefKey);
         if (write.intValue) {
             store.SetInt(key, *write.intValue);
         } else if (write.floatValue) {
@@ -416,8 +410,8 @@ bool MeroPrefAdapter::ImportPrefs(const std::string& json, bool deleteAllFirst) 
         }
     }
     store.Save();
-    if (platform::Scene* scene = platform::Scene::Running()) {
-        scene->ReloadFirstScene();
+    if (_scene != nullptr) {
+        _scene->ReloadFirstScene();
     } else {
         Report(platform::LogLevel::Warning, "Imported, but there is no scene to restart.");
     }

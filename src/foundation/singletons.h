@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -99,7 +100,9 @@ private:
     static T* Find(platform::Scene& scene) { return FindKept<T>(scene); }
 };
 
-/* A plain object created on first use, one per scene (the running one without an argument). */
+/* A plain object created on first use, one per scene (the running one without an argument);
+   made with its scene when it takes one (`T(platform::Scene&)`), so it reaches that game's
+   services whoever calls it. */
 template <class T>
 class Singleton {
 public:
@@ -110,7 +113,11 @@ public:
     static T* Instance(platform::Scene& scene) {
         Kept& kept = scene.Services().Ensure<Kept>();
         if (!kept.instance) {
-            kept.instance = std::make_unique<T>();
+            if constexpr (std::is_constructible_v<T, platform::Scene&>) {
+                kept.instance = std::make_unique<T>(scene);
+            } else {
+                kept.instance = std::make_unique<T>();
+            }
         }
         return kept.instance.get();
     }

@@ -63,7 +63,7 @@ void GameInvariants::Fail(const std::string& what) {
 
 void GameInvariants::Check(platform::Scene& scene) {
     const double now = scene.GetTime().time;
-    if (auto* currency = economy::CurrencyManager::TryInstance()) {
+    if (auto* currency = economy::CurrencyManager::TryInstance(scene)) {
         for (CurrencyType type : {CurrencyType::Cash, CurrencyType::Gem, CurrencyType::Gold}) {
             const foundation::IdleNumber amount = currency->GetAmount(type);
             if (amount.IsNegative() || !std::isfinite(amount.Value())) {
@@ -72,7 +72,7 @@ void GameInvariants::Check(platform::Scene& scene) {
         }
     }
 
-    auto* gameplay = gameplay::GameplayManager::TryInstance();
+    auto* gameplay = gameplay::GameplayManager::TryInstance(scene);
     gameplay::Run* run = gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
     if (run != nullptr && !gameplay->IsSwitching()) {
         if (run->CurrentClientCount() > run->ClientCapacity()) {

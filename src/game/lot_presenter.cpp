@@ -45,7 +45,7 @@ void LotPresenter::Awake() {
 }
 
 void LotPresenter::Draw(platform::Renderer& renderer, float deltaTime) {
-    auto* gameplay = gameplay::GameplayManager::TryInstance();
+    auto* gameplay = gameplay::GameplayManager::TryInstance(GetScene());
     gameplay::Run* run = gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
     if (run != nullptr) {
         _spin += deltaTime;
@@ -55,7 +55,7 @@ void LotPresenter::Draw(platform::Renderer& renderer, float deltaTime) {
 
 void LotPresenter::LateUpdate() {
     auto* renderer = GetScene().GetService<platform::Renderer>();
-    auto* gameplay = gameplay::GameplayManager::TryInstance();
+    auto* gameplay = gameplay::GameplayManager::TryInstance(GetScene());
     gameplay::Run* run = gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
     if (renderer == nullptr || run == nullptr) {
         return;
@@ -75,7 +75,7 @@ void LotPresenter::LateUpdate() {
 void LotPresenter::BuildScenery(gameplay::Run& run, platform::Renderer& renderer,
                                 const std::vector<RequestType>& locked) {
     const platform::Resources* resources = GetScene().GetService<platform::Resources>();
-    auto* gameplay = gameplay::GameplayManager::TryInstance();
+    auto* gameplay = gameplay::GameplayManager::TryInstance(GetScene());
     if (resources == nullptr || gameplay == nullptr) {
         return;
     }

@@ -40,8 +40,8 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-gameplay::GameManager* LevelStore() {
-    return gameplay::GameManager::Instance();
+gameplay::GameManager* LevelStore(platform::Scene& scene) {
+    return gameplay::GameManager::Instance(scene);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void MeroDebugConsole::Awake() {
         _console = scene.Services().Own<platform::DebugConsole>(
             std::make_unique<platform::DebugConsole>());
     }
-    const remote::RemoteConfigManager* remote = remote::RemoteConfigManager::Instance();
+    const remote::RemoteConfigManager* remote = remote::RemoteConfigManager::Instance(GetScene());
     const auto* publisher = scene.GetService<platform::IPublisherService>();
     _enabled = _console->IsForced() ||
                (remote != nullptr &&
@@ -118,26 +118,26 @@ void MeroDebugConsole::BuildMainPanel() {
     auto reload = [scene] { scene->ReloadFirstScene(); };
     auto background = [this](const char* hex) { return [this, hex] { SetCamBg(hex); }; };
 
-    add("1.Level/Complete Level", [] {
-        if (auto* game = LevelStore()) {
+    add("1.Level/Complete Level", [scene] {
+        if (auto* game = LevelStore(*scene)) {
             game->Dev_CompleteLevel();
         }
     });
     add("1.Level/Skip Level", [this] { JumpLevel(+1); });
-    add("1.Level/Skip Next Run", [] {
-        if (auto* gameplay = gameplay::GameplayManager::Instance()) {
+    add("1.Level/Skip Next Run", [scene] {
+        if (auto* gameplay = gameplay::GameplayManager::Instance(*scene)) {
             gameplay->SkipNextRun();
         }
     });
     add("1.Level/Jump To Level", [this] {
-        if (auto* game = LevelStore()) {
+        if (auto* game = LevelStore(GetScene())) {
             // The variable holds the level as players count it, from 1.
             game->JumpToLevel(std::max(0, _console->GetInteger(LunarVariables::Level, 1) - 1));
         }
     });
     add("1.Level/Previous Level", [this] { JumpLevel(-1); });
-    add("1.Level/Restart Level", [] {
-        if (auto* game = LevelStore()) {
+    add("1.Level/Restart Level", [scene] {
+        if (auto* game = LevelStore(*scene)) {
             game->RestartLevel();
         }
     });
@@ -148,8 +148,9 @@ void MeroDebugConsole::BuildMainPanel() {
     add("2.Currency/Add Currency 1B", [this] { AddCurrency(1.0, 9); });
     add("2.Currency/Add Currency Infinity", [this] { AddCurrency(1.0, 100); });
     add("3.Progression/Clear Player Prefs", [scene] {
-        foundation::MeroPrefAdapter::DeleteAll();
-        foundation::MeroPrefAdapter::Save();
+        foundation::GamePrefs& prefs = foundation::MeroPrefAdapter::Of(*scene);
+        prefs.DeleteAll();
+        prefs.Save();
         scene->ReloadFirstScene();
     });
     add("4.Creative/Set Bg Color/Green", background("#00B140"));
@@ -172,15 +173,16 @@ void MeroDebugConsole::BuildMainPanel() {
         }
     });
     add("5.Utility/Debug Options", [this] { _console->SetOptionsOpen(true); });
-    add("5.Utility/Export Prefs", [] { foundation::MeroPrefAdapter::ExportPrefs(true); });
+    add("5.Utility/Export Prefs",
+        [scene] { foundation::MeroPrefAdapter::Of(*scene).ExportPrefs(true); });
     add("5.Utility/Import Prefs", [this] { ImportPrefs(); });
-    add("6.Monetization/Display Interstitial", [] {
-        if (auto* ads = economy::AdUtility::Instance()) {
+    add("6.Monetization/Display Interstitial", [scene] {
+        if (auto* ads = economy::AdUtility::Instance(*scene)) {
             ads->DisplayInterstitial();
         }
     });
-    add("6.Monetization/Display Rewarded", [] {
-        if (auto* ads = economy::AdUtility::Instance()) {
+    add("6.Monetization/Display Rewarded", [scene] {
+        if (auto* ads = economy::AdUtility::Instance(*scene)) {
             ads->DisplayRewarded(platform::RewardedPlacement::Other);
         }
     });
@@ -189,13 +191,13 @@ void MeroDebugConsole::BuildMainPanel() {
 void MeroDebugConsole::AddCurrency(double mantissa, int exponent) {
     CurrencyType type = CurrencyType::Cash;
     ParseEnum(_console->GetText(LunarVariables::ResourceType), type);
-    if (auto* currency = economy::CurrencyManager::Instance()) {
+    if (auto* currency = economy::CurrencyManager::Instance(GetScene())) {
         currency->AddResource(foundation::IdleNumber(mantissa, exponent), type, SourceType::Lunar);
     }
 }
 
 void MeroDebugConsole::JumpLevel(int delta) {
-    if (auto* game = LevelStore()) {
+    if (auto* game = LevelStore(GetScene())) {
         delta > 0 ? game->SkipLevel() : game->PreviousLevel();
     }
 }
@@ -208,7 +210,7 @@ void MeroDebugConsole::ImportPrefs() {
     }
     // Everything is deleted only once the document has passed its check: a bad document
     // leaves the preferences as they were.
-    foundation::MeroPrefAdapter::ImportPrefs(json, /*deleteAllFirst=*/true);
+    foundation::MeroPrefAdapter::Of(GetScene()).ImportPrefs(json, /*deleteAllFirst=*/true);
 }
 
 void MeroDebugConsole::SetCamBg(const std::string& hex) {
@@ -256,7 +258,7 @@ void MeroDebugConsole::PushPanel(services::LunarPanel* panel) {
     if (panel == nullptr) {
         return;
     }
-    auto* runner = foundation::DelayedActionRunner::TryInstance();
+    auto* runner = foundation::DelayedActionRunner::TryInstance(GetScene());
     if (runner == nullptr) {
         ChangePanel(panel);
         return;
@@ -265,7 +267,7 @@ void MeroDebugConsole::PushPanel(services::LunarPanel* panel) {
 }
 
 void MeroDebugConsole::PopPanel() {
-    auto* runner = foundation::DelayedActionRunner::TryInstance();
+    auto* runner = foundation::DelayedActionRunner::TryInstance(GetScene());
     if (runner == nullptr) {
         ChangePanel(nullptr);
         return;

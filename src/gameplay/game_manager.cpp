@@ -52,8 +52,9 @@ void MeroGameManager::SaveLevel(int targetLevel) {
         platform::Log::Info("ShouldSaveProgress is false. Saving is disabled.");
         return;
     }
-    foundation::MeroPrefAdapter::SetInt(LevelSaveString, targetLevel);
-    foundation::MeroPrefAdapter::Save();
+    foundation::GamePrefs& prefs = foundation::MeroPrefAdapter::Of(GetScene());
+    prefs.SetInt(LevelSaveString, targetLevel);
+    prefs.Save();
 }
 
 void MeroGameManager::PreviousLevel() {
@@ -102,8 +103,12 @@ GameEvents& MeroGameManager::OnLevelComplete(platform::Scene& scene) {
 
 GameManager* GameManager::Instance() {
     platform::Scene* scene = foundation::RunningSceneFor(foundation::TypeName<GameManager>());
-    GameManager* found = scene != nullptr ? foundation::FindKept<GameManager>(*scene) : nullptr;
-    if (scene != nullptr && found == nullptr) {
+    return scene != nullptr ? Instance(*scene) : nullptr;
+}
+
+GameManager* GameManager::Instance(platform::Scene& scene) {
+    GameManager* found = foundation::FindKept<GameManager>(scene);
+    if (found == nullptr) {
         platform::Log::Error("An instance of " + foundation::TypeName<GameManager>() +
                              " is needed in the scene, but there is none.");
     }
@@ -140,7 +145,7 @@ void GameManager::OnLevelStarted() {
 
 void GameManager::OnLevelCompleted() {
     OnLevelComplete(GetScene()).Raise();
-    foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelCompleted);
+    foundation::EventSystemManager::Of(GetScene()).InvokeEvent(foundation::EventId::LevelCompleted);
 }
 
 void GameManager::OnLevelFailed() {

@@ -62,9 +62,10 @@ public:
     /* The scene's gameplay manager (set when the scene is built). */
     platform::Handle<GameplayManager> m_gameplayManager;
 
-    /* The running scene's game manager (kept by the scene once found); nullptr (logged) when
-       there is none. */
+    /* The running scene's (or `scene`'s) game manager, kept by the scene once found; nullptr
+       (logged) when there is none. */
     static GameManager* Instance();
+    static GameManager* Instance(platform::Scene& scene);
 
     void OnLevelInitialized() override;
     void OnLevelStarted() override;

@@ -130,7 +130,7 @@ void GameplayManager::OnDestroy() {
 // ---- start-up and run switch ----
 
 bool GameplayManager::Init() {
-    LocalGameplayData* data = LocalGameplayData::Instance();
+    LocalGameplayData* data = LocalGameplayData::Instance(GetScene());
     if (data == nullptr) {
         platform::Log::Error("Start-up stopped: the game data tree could not be loaded.");
         return false;
@@ -153,7 +153,7 @@ bool GameplayManager::Init() {
     } else {
         HomeScreenOf(GetScene()).SetAllButtons(true);
     }
-    foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelStarted);
+    foundation::EventSystemManager::Of(GetScene()).InvokeEvent(foundation::EventId::LevelStarted);
     return true;
 }
 
@@ -169,7 +169,7 @@ bool GameplayManager::InitRun(std::string& cause) {
         platform::Log::Warning("The stored run '" + runId + "' is not in the game data; run '" +
                                first + "' starts instead.");
         runId = first;
-        foundation::MeroPrefAdapter::Store().SetString(RUN_ID_KEY, runId);
+        foundation::MeroPrefAdapter::Of(GetScene()).Store().SetString(RUN_ID_KEY, runId);
     }
     RunData* runData = _gameplay->FindRun(runId);
     const std::string outerRunId = _gameplay->GetOuterRunId(runId);
@@ -221,8 +221,8 @@ bool GameplayManager::InitRun(std::string& cause) {
 GamePref GameplayManager::LoadRecord(const std::string& runId, const RunData& runData) const {
     const GamePref defaults(runData);
     const std::string key = RecordKey(runId);
-    const std::string text = foundation::MeroPrefAdapter::GetString(key);
-    if (text.empty() && !foundation::MeroPrefAdapter::HasKey(key)) {
+    const std::string text = foundation::MeroPrefAdapter::Of(GetScene()).GetString(key);
+    if (text.empty() && !foundation::MeroPrefAdapter::Of(GetScene()).HasKey(key)) {
         return defaults;
     }
     std::string error = "the record is not a text";
@@ -238,13 +238,13 @@ GamePref GameplayManager::LoadRecord(const std::string& runId, const RunData& ru
     }
     // Keep what was stored where it cannot be overwritten, then go on with the repaired record
     // or the default one.
-    const std::string aside = foundation::MeroPrefAdapter::KeepAside(key);
+    const std::string aside = foundation::MeroPrefAdapter::Of(GetScene()).KeepAside(key);
     if (stored) {
         std::string changes;
         for (const std::string& repair : repairs) {
             changes += (changes.empty() ? "" : "; ") + repair;
         }
-        foundation::MeroPrefAdapter::SetJson(key, *stored);
+        foundation::MeroPrefAdapter::Of(GetScene()).SetJson(key, *stored);
         platform::Log::Error("The progress record " + key + " holds values the run cannot play (" +
                              changes + "); it is kept as " + aside +
                              " and the run goes on with them repaired.");
@@ -252,7 +252,7 @@ GamePref GameplayManager::LoadRecord(const std::string& runId, const RunData& ru
         platform::Log::Error("The progress record " + key + " is damaged (" + error +
                              "); it is kept as " + aside + " and the run starts from the default.");
     }
-    foundation::MeroPrefAdapter::Save();
+    foundation::MeroPrefAdapter::Of(GetScene()).Save();
     return stored ? *stored : defaults;
 }
 
@@ -260,13 +260,13 @@ void GameplayManager::SkipNextRun() {
     if (_switching) {
         return;
     }
-    foundation::DelayedActionRunner* runner = foundation::DelayedActionRunner::Instance();
+    foundation::DelayedActionRunner* runner = foundation::DelayedActionRunner::Instance(GetScene());
     if (runner == nullptr) {
         return;
     }
     _switching = true;
     _levelBeforeSwitch = MeroGameManager::GetLevelIndex();
-    foundation::MeroPrefAdapter::HoldSaves();
+    foundation::MeroPrefAdapter::Of(GetScene()).HoldSaves();
     _switchHold = true;
     if (IsFirstLevel()) {
         if (ITutorial* tutorial = GetScene().GetService<ITutorial>()) {
@@ -286,16 +286,17 @@ void GameplayManager::FinishSwitch() {
     _switching = false;
     const std::string previous = GetRunId();
     const std::string next = _gameplay->GetNextRunId(previous);
-    foundation::MeroPrefAdapter::Store().SetString(RUN_ID_KEY, next);
+    foundation::MeroPrefAdapter::Of(GetScene()).Store().SetString(RUN_ID_KEY, next);
     std::string cause;
     if (!InitRun(cause)) {
         // Back to the run that was left, so the game goes on there and the next start works.
         platform::Log::Error("The next run '" + next + "' could not be built (" + cause +
                              "); run '" + previous + "' and level index " +
                              std::to_string(_levelBeforeSwitch) + " are kept.");
-        foundation::MeroPrefAdapter::Store().SetString(RUN_ID_KEY, previous);
-        foundation::MeroPrefAdapter::SetInt(MeroGameManager::LevelSaveString, _levelBeforeSwitch);
-        foundation::MeroPrefAdapter::Save();
+        foundation::MeroPrefAdapter::Of(GetScene()).Store().SetString(RUN_ID_KEY, previous);
+        foundation::MeroPrefAdapter::Of(GetScene())
+            .SetInt(MeroGameManager::LevelSaveString, _levelBeforeSwitch);
+        foundation::MeroPrefAdapter::Of(GetScene()).Save();
         if (!InitRun(cause)) {
             platform::Log::Error("The run '" + previous + "' could not be built again: " + cause +
                                  ".");
@@ -308,8 +309,9 @@ void GameplayManager::FinishSwitch() {
                            SourceType::Reset);
     wallet.AddResource(foundation::IdleNumber(kRunStartCash), CurrencyType::Cash,
                        SourceType::Default);
-    foundation::EventSystemManager::InvokeEvent(foundation::EventId::LevelStarted);
-    foundation::MeroPrefAdapter::Save();  // the start cash goes with the run id and level index
+    foundation::EventSystemManager::Of(GetScene()).InvokeEvent(foundation::EventId::LevelStarted);
+    foundation::MeroPrefAdapter::Of(GetScene())
+        .Save();  // the start cash goes with the run id and level index
     ReleaseSwitchHold();
 }
 
@@ -318,7 +320,7 @@ void GameplayManager::ReleaseSwitchHold() {
         return;
     }
     _switchHold = false;
-    if (!foundation::MeroPrefAdapter::ReleaseSaves()) {
+    if (!foundation::MeroPrefAdapter::Of(GetScene()).ReleaseSaves()) {
         platform::Log::Warning(
             "The run switch could not be saved yet; it is saved again with "
             "the next change.");
@@ -332,7 +334,9 @@ Run* GameplayManager::CurrentRunInstance() const {
 }
 
 std::string GameplayManager::GetRunId() const {
-    return foundation::MeroPrefAdapter::Store().GetString(RUN_ID_KEY, DEFAULT_RUN_ID);
+    return foundation::MeroPrefAdapter::Of(GetScene())
+        .Store()
+        .GetString(RUN_ID_KEY, DEFAULT_RUN_ID);
 }
 
 RunData* GameplayManager::GetCurrentRunData() {
@@ -340,12 +344,12 @@ RunData* GameplayManager::GetCurrentRunData() {
 }
 
 const RunAssetData* GameplayManager::GetCurrentRunAssetData() const {
-    const RunBaseSo* runs = RunBaseSo::Instance();
+    const RunBaseSo* runs = RunBaseSo::Instance(GetScene());
     return runs != nullptr ? runs->GetRun(GetRunId()) : nullptr;
 }
 
 const RunAssetData* GameplayManager::GetNextRunAssetData() const {
-    const RunBaseSo* runs = RunBaseSo::Instance();
+    const RunBaseSo* runs = RunBaseSo::Instance(GetScene());
     if (runs == nullptr || _gameplay == nullptr) {
         return nullptr;
     }
@@ -419,8 +423,8 @@ void GameplayManager::Save() {
         _saveDue = true;
         return;
     }
-    foundation::MeroPrefAdapter::SetJson(RecordKey(_loadedRunId), _gamePref);
-    foundation::MeroPrefAdapter::Save();
+    foundation::MeroPrefAdapter::Of(GetScene()).SetJson(RecordKey(_loadedRunId), _gamePref);
+    foundation::MeroPrefAdapter::Of(GetScene()).Save();
 }
 
 void GameplayManager::SetUpgradablePref(RequestType requestType, UpgradeType upgradeType,

@@ -187,14 +187,16 @@ void Run::HideStationsUntilFirstCar() {
     const foundation::EventId id = clientsystem::GameContextOf(GetScene()).IsFirstLevel()
                                        ? foundation::EventId::CarGetInLine
                                        : foundation::EventId::CarStartParking;
-    foundation::EventSystemManager::ListenEvent(
-        id, this,
-        [this, id](const foundation::EventArguments&) {
-            foundation::EventSystemManager::RemoveListener(id, this, kStationsShownTag);
-            _stationsHidden = false;
-            SetStationsVisible(true);
-        },
-        kStationsShownTag);
+    foundation::EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            id, this,
+            [this, id](const foundation::EventArguments&) {
+                foundation::EventSystemManager::Of(GetScene())
+                    .RemoveListener(id, this, kStationsShownTag);
+                _stationsHidden = false;
+                SetStationsVisible(true);
+            },
+            kStationsShownTag);
 }
 
 void Run::SetStationsVisible(bool visible) {
@@ -421,10 +423,10 @@ void Run::DeInit() {
         _rsManager->DeInit();
     }
     if (_stationsHidden) {
-        foundation::EventSystemManager::RemoveListener(foundation::EventId::CarGetInLine, this,
-                                                       kStationsShownTag);
-        foundation::EventSystemManager::RemoveListener(foundation::EventId::CarStartParking, this,
-                                                       kStationsShownTag);
+        foundation::EventSystemManager::Of(GetScene())
+            .RemoveListener(foundation::EventId::CarGetInLine, this, kStationsShownTag);
+        foundation::EventSystemManager::Of(GetScene())
+            .RemoveListener(foundation::EventId::CarStartParking, this, kStationsShownTag);
     }
     if (_handlerFactories != nullptr) {
         _handlerFactories->clear();

@@ -42,6 +42,10 @@ const StationBaseSo* StationBaseSo::Instance() {
     return foundation::AssetSingleton<StationBaseSo>::Instance();
 }
 
+const StationBaseSo* StationBaseSo::Instance(platform::Scene& scene) {
+    return foundation::AssetSingleton<StationBaseSo>::Instance(scene);
+}
+
 void to_json(platform::Json& json, const StationBaseSo& data) {
     json = platform::Json{{"m_stationDataList", data.m_stationDataList}};
 }

@@ -6,6 +6,10 @@
 #include "foundation/game_types.h"
 #include "platform/json.h"
 
+namespace carlot::platform {
+class Scene;
+}
+
 namespace carlot::parking {
 
 /* The look of one service kind: the unit header on each slot, the lot's header mesh and its
@@ -36,8 +40,10 @@ struct StationBaseSo {
 
     /* The first entry of that type, or nullptr. */
     const StationData* GetStationData(RequestType type) const;
-    /* The loaded asset, or nullptr (with an error) when it cannot be read. */
+    /* The loaded asset (of the running scene, or of `scene`), or nullptr (with an error) when
+       it cannot be read. */
     static const StationBaseSo* Instance();
+    static const StationBaseSo* Instance(platform::Scene& scene);
 };
 
 void to_json(platform::Json& json, const StationBaseSo& data);

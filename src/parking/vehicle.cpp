@@ -115,7 +115,7 @@ void Vehicle::SetDestination(const glm::vec3& end, std::function<void()> onCompl
     }
     SetCarving(false);  // a moving vehicle does not block walkers
     glm::vec3 start = GetGameObject().GetPosition();
-    traffic::TrafficManager* traffic = traffic::TrafficManager::Instance();
+    traffic::TrafficManager* traffic = traffic::TrafficManager::Instance(GetScene());
     std::unique_ptr<traffic::Route> route =
         traffic != nullptr ? traffic->CalculateRoute(start, end, GetClientType(), carLength, filter)
                            : nullptr;

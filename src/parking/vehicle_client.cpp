@@ -38,20 +38,20 @@ void VehicleClient::GetInLine(
     if (vehicle == nullptr) {
         return;
     }
-    vehicle->SetDestination(
-        _queuePos,
-        [life = Life(), this, onReady = std::move(onReady)]() {
-            if (life.expired()) {
-                return;
-            }
-            auto request = std::make_shared<clientsystem::VehicleRequest>(_requestType, this,
-                                                                          _vehicle.Get(), 0.0f);
-            if (onReady) {
-                onReady(request);
-            }
-            foundation::EventSystemManager::InvokeEvent(foundation::EventId::CarGetInLine);
-        },
-        CarState::InQueue, true, {RoadType::Enter});
+    vehicle->SetDestination(_queuePos,
+                            [life = Life(), this, onReady = std::move(onReady)]() {
+                                if (life.expired()) {
+                                    return;
+                                }
+                                auto request = std::make_shared<clientsystem::VehicleRequest>(
+                                    _requestType, this, _vehicle.Get(), 0.0f);
+                                if (onReady) {
+                                    onReady(request);
+                                }
+                                foundation::EventSystemManager::Of(GetScene())
+                                    .InvokeEvent(foundation::EventId::CarGetInLine);
+                            },
+                            CarState::InQueue, true, {RoadType::Enter});
 }
 
 void VehicleClient::HandleMovement(const clientsystem::WorldObjectData& target,

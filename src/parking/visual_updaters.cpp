@@ -12,7 +12,7 @@ void LotVisualUpdater::Start() {
         return;
     }
     _type = lot->m_requestType;
-    const StationBaseSo* looks = StationBaseSo::Instance();
+    const StationBaseSo* looks = StationBaseSo::Instance(GetScene());
     const StationData* data = looks != nullptr ? looks->GetStationData(_type) : nullptr;
     if (data == nullptr) {
         return;
@@ -31,7 +31,7 @@ void UnitVisualUpdater::Start() {
         return;
     }
     _type = slot->m_requestType;
-    const StationBaseSo* looks = StationBaseSo::Instance();
+    const StationBaseSo* looks = StationBaseSo::Instance(GetScene());
     const StationData* data = looks != nullptr ? looks->GetStationData(_type) : nullptr;
     if (data == nullptr || data->UnitTemplate().empty()) {
         return;

@@ -7,7 +7,10 @@
 namespace carlot::remote {
 
 ApplicationInfo CurrentApplicationInfo() {
-    platform::Scene* scene = platform::Scene::Running();
+    return CurrentApplicationInfo(platform::Scene::Running());
+}
+
+ApplicationInfo CurrentApplicationInfo(const platform::Scene* scene) {
     if (platform::IDeviceService* device =
             scene != nullptr ? scene->GetService<platform::IDeviceService>() : nullptr) {
         return ApplicationInfo{device->AppVersion(), device->IsIos()};

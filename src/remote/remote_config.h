@@ -19,9 +19,10 @@ struct ApplicationInfo {
     bool isIos = false;
 };
 
-/* From the scene's device service; without one, this build's version on a device that is not
-   iOS. */
+/* From the device service of the running scene (or of `scene`); without one, this build's
+   version on a device that is not iOS. */
 ApplicationInfo CurrentApplicationInfo();
+ApplicationInfo CurrentApplicationInfo(const platform::Scene* scene);
 
 /* The local default of one remote setting. */
 struct RemoteConfig {

@@ -10,8 +10,16 @@
 
 namespace carlot::remote {
 
-const platform::IRemoteSettingsProvider& RemoteConfigManager::Provider() {
-    platform::Scene* scene = platform::Scene::Running();
+const platform::Scene* RemoteConfigManager::Scene() const {
+    return _scene != nullptr ? _scene : platform::Scene::Running();
+}
+
+const platform::IRemoteSettingsProvider& RemoteConfigManager::Provider() const {
+    return Provider(Scene());
+}
+
+const platform::IRemoteSettingsProvider& RemoteConfigManager::Provider(
+    const platform::Scene* scene) {
     if (platform::IRemoteSettingsProvider* provider =
             scene != nullptr ? scene->GetService<platform::IRemoteSettingsProvider>() : nullptr) {
         return *provider;
@@ -21,7 +29,7 @@ const platform::IRemoteSettingsProvider& RemoteConfigManager::Provider() {
 }
 
 std::string RemoteConfigManager::ResolveKey(RemoteKey key) const {
-    const ApplicationInfo app = CurrentApplicationInfo();
+    const ApplicationInfo app = CurrentApplicationInfo(Scene());
     return ResolveKey(key, Provider().GetKeys(), app.version, app.isIos);
 }
 
@@ -87,11 +95,10 @@ namespace {
 
 /* Throws when the provider's `value` of the resolved key lies outside the range the setting
    can mean. The local defaults are the game's own and are not checked here. */
-void CheckSensible(RemoteKey key, const std::string& resolved, double value,
-                   const std::string& text) {
+void CheckSensible(const platform::IRemoteSettingsProvider& provider, RemoteKey key,
+                   const std::string& resolved, double value, const std::string& text) {
     const std::optional<SensibleRange> range = SensibleRangeOf(key);
-    if (range && !(value >= range->min && value <= range->max) &&
-        RemoteConfigManager::Provider().HasKey(resolved)) {
+    if (range && !(value >= range->min && value <= range->max) && provider.HasKey(resolved)) {
         std::ostringstream what;
         what << " The value " << text << " is outside " << range->min << " to " << range->max
              << ".";
@@ -106,7 +113,7 @@ float RemoteConfigManager::GetFloat(RemoteKey key) const {
     const std::string resolved = ResolveKey(key);
     try {
         const float value = Provider().GetFloat(resolved, defaultValue);
-        CheckSensible(key, resolved, value, FormatInvariantFloat(value));
+        CheckSensible(Provider(), key, resolved, value, FormatInvariantFloat(value));
         return value;
     } catch (const std::exception& e) {
         LogFailure(resolved, FormatInvariantFloat(defaultValue), e.what(), true);
@@ -130,7 +137,7 @@ int RemoteConfigManager::GetInt(RemoteKey key) const {
     const std::string resolved = ResolveKey(key);
     try {
         const int value = Provider().GetInt(resolved, defaultValue);
-        CheckSensible(key, resolved, value, std::to_string(value));
+        CheckSensible(Provider(), key, resolved, value, std::to_string(value));
         return value;
     } catch (const std::exception& e) {
         LogFailure(resolved, std::to_string(defaultValue), e.what(), true);

@@ -19,6 +19,10 @@ namespace carlot::remote {
    default is used. Nothing is cached; users read values when they need them. */
 class RemoteConfigManager : public foundation::Singleton<RemoteConfigManager> {
 public:
+    /* The settings of the running scene's game, or of `scene`'s. */
+    RemoteConfigManager() = default;
+    explicit RemoteConfigManager(platform::Scene& scene) : _scene(&scene) {}
+
     static constexpr const char* LOG_ORIGIN = "[REMOTE_CONFIG_UTIL]";
     static constexpr const char* IOSPlatform = "_os_ios";
     static constexpr const char* AndroidPlatform = "_os_android";
@@ -40,12 +44,19 @@ public:
     static std::string ResolveKey(RemoteKey key, const std::vector<std::string>& knownKeys,
                                   const std::string& version, bool isIos);
 
-    /* The scene's registered provider, else one without values. */
-    static const platform::IRemoteSettingsProvider& Provider();
+    /* The registered provider of this manager's scene (else of the running one, or of
+       `scene`), else one without values. */
+    const platform::IRemoteSettingsProvider& Provider() const;
+    static const platform::IRemoteSettingsProvider& Provider(const platform::Scene* scene);
 
 private:
+    /* The manager's own scene, else the running one. */
+    const platform::Scene* Scene() const;
+
     void LogFailure(const std::string& resolvedKey, const std::string& defaultText,
                     const std::string& error, bool asError) const;
+
+    platform::Scene* _scene = nullptr;
 };
 
 template <class T>

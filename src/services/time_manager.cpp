@@ -7,7 +7,8 @@ namespace carlot::services {
 using foundation::MeroPrefAdapter;
 
 void TimeManager::Awake() {
-    _applicationLifeTime = static_cast<double>(MeroPrefAdapter::GetFloat(_applicationLifeTimePref));
+    _applicationLifeTime =
+        static_cast<double>(MeroPrefAdapter::Of(GetScene()).GetFloat(_applicationLifeTimePref));
 }
 
 void TimeManager::Update() {
@@ -15,8 +16,9 @@ void TimeManager::Update() {
 }
 
 void TimeManager::OnApplicationFocus(bool) {
-    MeroPrefAdapter::SetFloat(_applicationLifeTimePref, static_cast<float>(_applicationLifeTime));
-    MeroPrefAdapter::Save();
+    MeroPrefAdapter::Of(GetScene())
+        .SetFloat(_applicationLifeTimePref, static_cast<float>(_applicationLifeTime));
+    MeroPrefAdapter::Of(GetScene()).Save();
 }
 
 }  // namespace carlot::services

@@ -113,7 +113,7 @@ RoadUser* BaseTrafficController::SpawnVehicle() {
         return nullptr;
     }
     platform::GameObject* parent = &GetGameObject();
-    if (auto* gameplay = gameplay::GameplayManager::TryInstance()) {
+    if (auto* gameplay = gameplay::GameplayManager::TryInstance(GetScene())) {
         if (gameplay::Run* run = gameplay->CurrentRunInstance()) {
             parent = &run->GetGameObject();
         }

@@ -45,7 +45,8 @@ bool IdleTrafficController::InitVehicle(RoadUser& vehicle) {
             look = static_cast<size_t>(random.Range(0, static_cast<int>(kinds->size())));
         }
     } else {
-        const gameplay::GameplayManager* gameplay = gameplay::GameplayManager::TryInstance();
+        const gameplay::GameplayManager* gameplay =
+            gameplay::GameplayManager::TryInstance(GetScene());
         const gameplay::RunAssetData* run =
             gameplay != nullptr ? gameplay->GetCurrentRunAssetData() : nullptr;
         if (run != nullptr) {

@@ -109,17 +109,20 @@ void TutorialBaseSo::Init() {
         if (index == current) {
             step->InitOnStepIsCurrent();
         }
-        foundation::EventSystemManager::RemoveListener(step->eventId, step, kShowTag);
-        foundation::EventSystemManager::ListenEvent(
-            step->eventId, step,
-            [step](const foundation::EventArguments& args) { step->Show(&args); }, kShowTag);
+        foundation::EventSystemManager::Of(GetScene())
+            .RemoveListener(step->eventId, step, kShowTag);
+        foundation::EventSystemManager::Of(GetScene())
+            .ListenEvent(
+                step->eventId, step,
+                [step](const foundation::EventArguments& args) { step->Show(&args); }, kShowTag);
         step->OnComplete([this] { CompleteStep(); });
     }
 }
 
 void TutorialBaseSo::DeInit() {
     for (const auto& step : _steps) {
-        foundation::EventSystemManager::RemoveListener(step->eventId, step.get(), kShowTag);
+        foundation::EventSystemManager::Of(GetScene())
+            .RemoveListener(step->eventId, step.get(), kShowTag);
     }
 }
 

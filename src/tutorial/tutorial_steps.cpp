@@ -100,9 +100,9 @@ void ShowTaskStep::Init() {
     onHide.Remove(this, kHideTag);
     onHide.Add(
         this, [this] { TaskUiControllerOnHide(); }, kHideTag);
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::ClickedOnTask, this,
-                                                   kClickedOnTaskTag);
-    foundation::EventSystemManager::ListenEvent(
+    foundation::EventSystemManager::Of(Scene()).RemoveListener(foundation::EventId::ClickedOnTask,
+                                                               this, kClickedOnTaskTag);
+    foundation::EventSystemManager::Of(Scene()).ListenEvent(
         foundation::EventId::ClickedOnTask, this,
         [this](const foundation::EventArguments&) { CompleteStep(); }, kClickedOnTaskTag);
     gameplay::HomeScreenOf(Scene()).SetAllButtons(false);
@@ -148,8 +148,8 @@ void ShowTaskStep::TaskUiControllerOnHide() {
 
 void ShowTaskStep::CompleteStep() {
     _isCompleted = true;
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::ClickedOnTask, this,
-                                                   kClickedOnTaskTag);
+    foundation::EventSystemManager::Of(Scene()).RemoveListener(foundation::EventId::ClickedOnTask,
+                                                               this, kClickedOnTaskTag);
     ui::TutorialHomeOf(Scene()).DarkMode(false);
     Stop(ui::TutorialTaskScreenOf(Scene()).Arrow());
 }

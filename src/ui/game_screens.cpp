@@ -39,18 +39,19 @@ public:
 
 protected:
     void Awake() override {
-        foundation::EventSystemManager::ListenEvent(
-            foundation::EventId::LevelStarted, this,
-            [this](const foundation::EventArguments&) { PlaceAndPrepareRun(); });
+        foundation::EventSystemManager::Of(GetScene())
+            .ListenEvent(foundation::EventId::LevelStarted, this,
+                         [this](const foundation::EventArguments&) { PlaceAndPrepareRun(); });
     }
     void OnDestroy() override {
-        foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelStarted, this);
+        foundation::EventSystemManager::Of(GetScene())
+            .RemoveListener(foundation::EventId::LevelStarted, this);
     }
 
 private:
     /* The new run's stations get their tap areas; the investor moves beside its first one. */
     void PlaceAndPrepareRun() {
-        gameplay::GameplayManager* gameplay = gameplay::GameplayManager::TryInstance();
+        gameplay::GameplayManager* gameplay = gameplay::GameplayManager::TryInstance(GetScene());
         gameplay::Run* run = gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
         if (run == nullptr) {
             return;

@@ -54,21 +54,27 @@ void ProfitRewardedButton::Awake() {
 void ProfitRewardedButton::OnEnable() {
     using foundation::EventId;
     using foundation::EventSystemManager;
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
-    EventSystemManager::ListenEvent(
-        EventId::ProfitBoosterActivated, this,
-        [this](const foundation::EventArguments&) { StartRefreshLoop(); }, kBoosterOnTag);
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
-    EventSystemManager::ListenEvent(
-        EventId::ProfitBoosterDeactivated, this,
-        [this](const foundation::EventArguments&) { _refreshing = false; }, kBoosterOffTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::ProfitBoosterActivated, this,
+            [this](const foundation::EventArguments&) { StartRefreshLoop(); }, kBoosterOnTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::ProfitBoosterDeactivated, this,
+            [this](const foundation::EventArguments&) { _refreshing = false; }, kBoosterOffTag);
 }
 
 void ProfitRewardedButton::OnDisable() {
     using foundation::EventId;
     using foundation::EventSystemManager;
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
     _refreshing = false;
 }
 
@@ -76,7 +82,7 @@ void ProfitRewardedButton::Init() {
     if (MeroButton* button = m_button.Get()) {
         button->AddListener([this] { Press(); }, true);
     }
-    economy::ProfitManager* profit = economy::ProfitManager::Instance();
+    economy::ProfitManager* profit = economy::ProfitManager::Instance(GetScene());
     if (profit != nullptr && profit->IsBoosterActive()) {
         StartRefreshLoop();
     }
@@ -97,7 +103,7 @@ void ProfitRewardedButton::Update() {
 }
 
 void ProfitRewardedButton::Refresh() {
-    economy::ProfitManager* profit = economy::ProfitManager::Instance();
+    economy::ProfitManager* profit = economy::ProfitManager::Instance(GetScene());
     if (profit == nullptr) {
         return;
     }
@@ -109,20 +115,21 @@ void ProfitRewardedButton::Refresh() {
 }
 
 void ProfitRewardedButton::Press() {
-    economy::ProfitManager* profit = economy::ProfitManager::Instance();
-    economy::AdUtility* ads = economy::AdUtility::TryInstance();
+    economy::ProfitManager* profit = economy::ProfitManager::Instance(GetScene());
+    economy::AdUtility* ads = economy::AdUtility::TryInstance(GetScene());
     if (profit == nullptr || ads == nullptr || !profit->IsReady()) {
         return;
     }
-    ads->DisplayRewarded(platform::RewardedPlacement::Booster, {}, {},
-                         [button = platform::Handle<ProfitRewardedButton>(this)] {
-                             if (economy::ProfitManager* p = economy::ProfitManager::Instance()) {
-                                 p->AddProfitReward();
-                             }
-                             if (ProfitRewardedButton* b = button.Get()) {
-                                 b->Init();
-                             }
-                         });
+    ads->DisplayRewarded(
+        platform::RewardedPlacement::Booster, {}, {},
+        [button = platform::Handle<ProfitRewardedButton>(this), scene = &GetScene()] {
+            if (economy::ProfitManager* p = economy::ProfitManager::Instance(*scene)) {
+                p->AddProfitReward();
+            }
+            if (ProfitRewardedButton* b = button.Get()) {
+                b->Init();
+            }
+        });
 }
 
 // ---- HomeUiController ----

@@ -134,7 +134,7 @@ void MapUiController::Show(std::function<void()> onComplete) {
     _completeAction = onComplete;
     OnPress(m_closeButton, [this] { Hide(); });
     const int level = gameplay::MeroGameManager::GetLevelIndex();
-    const gameplay::RunBaseSo* runs = gameplay::RunBaseSo::Instance();
+    const gameplay::RunBaseSo* runs = gameplay::RunBaseSo::Instance(GetScene());
     for (size_t i = 0; i < m_mapComponents.size(); ++i) {
         MapComponent* entry = m_mapComponents[i].Get();
         const gameplay::RunAssetData* data =
@@ -221,7 +221,7 @@ void ChargeUiController::Show(std::function<void()> onComplete) {
                 .OnComplete([this] {
                     if (auto* levelStart = UiManager::Get<LevelStartUiController>(GetScene())) {
                         gameplay::GameplayManager* gameplay =
-                            gameplay::GameplayManager::TryInstance();
+                            gameplay::GameplayManager::TryInstance(GetScene());
                         levelStart->Show(
                             gameplay != nullptr ? gameplay->GetCurrentRunAssetData() : nullptr, {});
                     }
@@ -263,34 +263,40 @@ void LetterUiController::Awake() {
 void LetterUiController::OnEnable() {
     using foundation::EventId;
     using foundation::EventSystemManager;
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         currency->AddListener(
             this, [this](const economy::ResourceData&) { UpdateRenovateNotification(); });
     }
-    EventSystemManager::RemoveListener(EventId::LevelStarted, this, kLevelStartedTag);
-    EventSystemManager::ListenEvent(
-        EventId::LevelStarted, this,
-        [this](const foundation::EventArguments&) { UpdateRenovateNotification(); },
-        kLevelStartedTag);
-    EventSystemManager::RemoveListener(EventId::LevelCompleted, this, kLevelCompletedTag);
-    EventSystemManager::ListenEvent(
-        EventId::LevelCompleted, this,
-        [this](const foundation::EventArguments&) { SetShown(m_renovateNotification, false); },
-        kLevelCompletedTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::LevelStarted, this, kLevelStartedTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::LevelStarted, this,
+            [this](const foundation::EventArguments&) { UpdateRenovateNotification(); },
+            kLevelStartedTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::LevelCompleted, this, kLevelCompletedTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::LevelCompleted, this,
+            [this](const foundation::EventArguments&) { SetShown(m_renovateNotification, false); },
+            kLevelCompletedTag);
 }
 
 void LetterUiController::OnDisable() {
     using foundation::EventId;
     using foundation::EventSystemManager;
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         currency->RemoveListener(this);
     }
-    EventSystemManager::RemoveListener(EventId::LevelStarted, this, kLevelStartedTag);
-    EventSystemManager::RemoveListener(EventId::LevelCompleted, this, kLevelCompletedTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::LevelStarted, this, kLevelStartedTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::LevelCompleted, this, kLevelCompletedTag);
 }
 
 void LetterUiController::UpdateRenovateNotification() {
-    SetShown(m_renovateNotification, ui::CanTravelToNextRun());
+    SetShown(m_renovateNotification, ui::CanTravelToNextRun(GetScene()));
 }
 
 void LetterUiController::Show(std::function<void()> onComplete) {
@@ -299,7 +305,7 @@ void LetterUiController::Show(std::function<void()> onComplete) {
     OnPress(m_bgClose, [this] { Hide(); });
     OnPress(m_mapButton, [this] { OpenMapFrom(*this, &_completeAction); });
     const int level = gameplay::MeroGameManager::GetLevelIndex();
-    if (const gameplay::RunBaseSo* runs = gameplay::RunBaseSo::Instance()) {
+    if (const gameplay::RunBaseSo* runs = gameplay::RunBaseSo::Instance(GetScene())) {
         _runData = runs->GetLevel(level);
         _nextRunData = runs->GetLevel(foundation::SaturatingAdd(level, 1));
     }
@@ -320,7 +326,7 @@ void LetterUiController::Show(std::function<void()> onComplete) {
 }
 
 void LetterUiController::SetTravelButton() {
-    gameplay::GameplayManager* gameplay = gameplay::GameplayManager::TryInstance();
+    gameplay::GameplayManager* gameplay = gameplay::GameplayManager::TryInstance(GetScene());
     gameplay::Run* run = gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
     if (gameplay == nullptr || !gameplay->IsRunCompleted()) {
         SetLabel(m_travelCost, kUpgradeText);
@@ -335,7 +341,7 @@ void LetterUiController::SetTravelButton() {
     const gameplay::RunData* data = gameplay->GetCurrentRunData();
     SetLabel(m_travelCost,
              kCoinSpriteTag + (data != nullptr ? data->completeCost.ToString() : std::string()));
-    if (ui::CanTravelToNextRun()) {
+    if (ui::CanTravelToNextRun(GetScene())) {
         ButtonColor(m_travelButton, GameColors::ButtonActive);
         OnPress(m_travelButton, [this] { Travel(); });
     } else {

@@ -83,16 +83,18 @@ void RequestBubbleBaseCanvas::OnEnable() {
     VehicleRequest::OnRequestDisappear(GetScene()).Remove(this);
     VehicleRequest::OnRequestDisappear(GetScene())
         .Add(this, [this](const void*, clientsystem::IRequest* request) { HideBubble(request); });
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelCompleted, this);
-    foundation::EventSystemManager::ListenEvent(
-        foundation::EventId::LevelCompleted, this,
-        [this](const foundation::EventArguments&) { DestroyAll(); });
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::LevelCompleted, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .ListenEvent(foundation::EventId::LevelCompleted, this,
+                     [this](const foundation::EventArguments&) { DestroyAll(); });
 }
 
 void RequestBubbleBaseCanvas::OnDisable() {
     clientsystem::VehicleRequest::OnRequestAppear(GetScene()).Remove(this);
     clientsystem::VehicleRequest::OnRequestDisappear(GetScene()).Remove(this);
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelCompleted, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::LevelCompleted, this);
 }
 
 void RequestBubbleBaseCanvas::ShowBubble(clientsystem::IRequest* request) {

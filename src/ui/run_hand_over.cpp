@@ -15,8 +15,13 @@ using gameplay::MeroGameManager;
 using gameplay::RunData;
 
 bool CanTravelToNextRun() {
-    GameplayManager* gameplay = GameplayManager::TryInstance();
-    economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance();
+    platform::Scene* scene = platform::Scene::Running();
+    return scene != nullptr && CanTravelToNextRun(*scene);
+}
+
+bool CanTravelToNextRun(platform::Scene& scene) {
+    GameplayManager* gameplay = GameplayManager::TryInstance(scene);
+    economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(scene);
     if (gameplay == nullptr || currency == nullptr || gameplay->IsSwitching() ||
         !gameplay->IsRunCompleted()) {
         return false;
@@ -26,10 +31,10 @@ bool CanTravelToNextRun() {
 }
 
 bool HandOverCompletedRun(platform::Scene& scene) {
-    if (!CanTravelToNextRun()) {
+    if (!CanTravelToNextRun(scene)) {
         return false;
     }
-    GameManager* gameManager = GameManager::Instance();
+    GameManager* gameManager = GameManager::Instance(scene);
     if (gameManager == nullptr) {
         return false;
     }
@@ -38,7 +43,7 @@ bool HandOverCompletedRun(platform::Scene& scene) {
                                   scene.GetTime().unscaledTime);
     }
     gameManager->OnLevelCompleted();
-    GameplayManager::Instance()->SkipNextRun();
+    GameplayManager::Instance(scene)->SkipNextRun();
     gameManager->SkipLevel();
     return true;
 }

@@ -97,8 +97,8 @@ void SettingsUIController::SetupToggle(SettingsButtonComponent* toggle,
 }
 
 void SettingsUIController::OpenReddit() {
-    const std::string url =
-        remote::RemoteConfigManager::Instance()->GetString(remote::RemoteKey::community_url);
+    const std::string url = remote::RemoteConfigManager::Instance(GetScene())
+                                ->GetString(remote::RemoteKey::community_url);
     if (auto* device = GetScene().GetService<platform::IDeviceService>(); device && !url.empty()) {
         device->OpenUrl(url);
     }

@@ -68,16 +68,18 @@ void StationPopupUiController::Start() {
         }
     }
     // 2. The end of a level closes the popups.
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelCompleted, this);
-    foundation::EventSystemManager::ListenEvent(
-        foundation::EventId::LevelCompleted, this,
-        [this](const foundation::EventArguments&) { HidePopups(); });
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::LevelCompleted, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .ListenEvent(foundation::EventId::LevelCompleted, this,
+                     [this](const foundation::EventArguments&) { HidePopups(); });
     // 3.-4. The bounds.
     UpdateBounds();
 }
 
 void StationPopupUiController::OnDestroy() {
-    foundation::EventSystemManager::RemoveListener(foundation::EventId::LevelCompleted, this);
+    foundation::EventSystemManager::Of(GetScene())
+        .RemoveListener(foundation::EventId::LevelCompleted, this);
 }
 
 void StationPopupUiController::UpdateBounds() {
@@ -132,7 +134,8 @@ void StationPopupUiController::HidePopups() {
     if (UnlockPopup* popup = m_unlockPopup.Get()) {
         popup->GetGameObject().SetActive(false);
     }
-    if (economy::InterstitialHelper* pacing = economy::InterstitialHelper::TryInstance()) {
+    if (economy::InterstitialHelper* pacing =
+            economy::InterstitialHelper::TryInstance(GetScene())) {
         pacing->TriggerInter();
     }
 }

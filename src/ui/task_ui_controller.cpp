@@ -105,7 +105,8 @@ void TaskRowState::Complete(const std::string& taskId) {
     if (MeroButton* b = button.Get()) {
         b->RemoveAllListeners();
     }
-    foundation::EventSystemManager::InvokeEvent(foundation::EventId::ClickedOnTask);
+    foundation::EventSystemManager::Of(row->GetScene())
+        .InvokeEvent(foundation::EventId::ClickedOnTask);
 }
 
 // ---- RegularTaskRow ----

@@ -37,7 +37,7 @@ void TopBarUiController::OnDestroy() {
 }
 
 void TopBarUiController::Start() {
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         SetLabel(m_cashText, currency->GetAmount(CurrencyType::Cash).ToString());
     }
     Show({});
@@ -46,16 +46,21 @@ void TopBarUiController::Start() {
 void TopBarUiController::OnEnable() {
     using foundation::EventId;
     using foundation::EventSystemManager;
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
-    EventSystemManager::ListenEvent(
-        EventId::ProfitBoosterActivated, this,
-        [this](const foundation::EventArguments&) { SetLabel(m_boosterText, kBoosterText); },
-        kBoosterOnTag);
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
-    EventSystemManager::ListenEvent(
-        EventId::ProfitBoosterDeactivated, this,
-        [this](const foundation::EventArguments&) { SetLabel(m_boosterText, ""); }, kBoosterOffTag);
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::ProfitBoosterActivated, this,
+            [this](const foundation::EventArguments&) { SetLabel(m_boosterText, kBoosterText); },
+            kBoosterOnTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::ProfitBoosterDeactivated, this,
+            [this](const foundation::EventArguments&) { SetLabel(m_boosterText, ""); },
+            kBoosterOffTag);
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         // Only the cash balance: a change of another currency must not show its amount as
         // cash.
         currency->AddListener(this, [this](const economy::ResourceData& change) {
@@ -69,9 +74,11 @@ void TopBarUiController::OnEnable() {
 void TopBarUiController::OnDisable() {
     using foundation::EventId;
     using foundation::EventSystemManager;
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
-    EventSystemManager::RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterActivated, this, kBoosterOnTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::ProfitBoosterDeactivated, this, kBoosterOffTag);
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         currency->RemoveListener(this);
     }
 }

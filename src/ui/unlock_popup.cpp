@@ -53,7 +53,7 @@ void UnlockPopup::Init(clientsystem::ILockable* lockable) {
             true, false);
     }
     // 5. Refreshed by cash changes only.
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         currency->RemoveListener(this);
         currency->AddListener(this, [this](const economy::ResourceData& change) {
             if (change.CurrencyType == CurrencyType::Cash) {
@@ -67,7 +67,7 @@ void UnlockPopup::Init(clientsystem::ILockable* lockable) {
 
 void UnlockPopup::Unlock() {
     clientsystem::ILockable* lockable = Lockable();
-    economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance();
+    economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene());
     if (lockable == nullptr || currency == nullptr ||
         !currency->ConsumeResource(lockable->GetUnlockCost(), CurrencyType::Cash,
                                    SourceType::Unlock)) {
@@ -79,7 +79,7 @@ void UnlockPopup::Unlock() {
 }
 
 void UnlockPopup::OnDisable() {
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         currency->RemoveListener(this);
     }
 }

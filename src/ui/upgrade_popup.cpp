@@ -168,19 +168,24 @@ void UpgradePopup::Init(clientsystem::IUpgradable* upgradable) {
     // 10. Listeners, never doubled.
     using foundation::EventId;
     using foundation::EventSystemManager;
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         currency->RemoveListener(this);
         currency->AddListener(
             this, [this](const economy::ResourceData& change) { RefreshPopup(change); });
     }
-    EventSystemManager::RemoveListener(EventId::BonusProfitUnlocked, this, kBonusProfitTag);
-    EventSystemManager::ListenEvent(
-        EventId::BonusProfitUnlocked, this,
-        [this](const foundation::EventArguments&) { OnBonusProfitUnlocked(); }, kBonusProfitTag);
-    EventSystemManager::RemoveListener(EventId::BonusUnitUnlocked, this, kBonusUnitTag);
-    EventSystemManager::ListenEvent(
-        EventId::BonusUnitUnlocked, this,
-        [this](const foundation::EventArguments&) { OnBonusUnitUnlocked(); }, kBonusUnitTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::BonusProfitUnlocked, this, kBonusProfitTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::BonusProfitUnlocked, this,
+            [this](const foundation::EventArguments&) { OnBonusProfitUnlocked(); },
+            kBonusProfitTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::BonusUnitUnlocked, this, kBonusUnitTag);
+    EventSystemManager::Of(GetScene())
+        .ListenEvent(
+            EventId::BonusUnitUnlocked, this,
+            [this](const foundation::EventArguments&) { OnBonusUnitUnlocked(); }, kBonusUnitTag);
 }
 
 void UpgradePopup::RefreshPopup(const economy::ResourceData&) {
@@ -267,11 +272,13 @@ void UpgradePopup::BonusAnimation(platform::GameObject* group) {
 void UpgradePopup::RemoveListeners() {
     using foundation::EventId;
     using foundation::EventSystemManager;
-    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance()) {
+    if (economy::CurrencyManager* currency = economy::CurrencyManager::TryInstance(GetScene())) {
         currency->RemoveListener(this);
     }
-    EventSystemManager::RemoveListener(EventId::BonusProfitUnlocked, this, kBonusProfitTag);
-    EventSystemManager::RemoveListener(EventId::BonusUnitUnlocked, this, kBonusUnitTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::BonusProfitUnlocked, this, kBonusProfitTag);
+    EventSystemManager::Of(GetScene())
+        .RemoveListener(EventId::BonusUnitUnlocked, this, kBonusUnitTag);
 }
 
 void UpgradePopup::OnDisable() {

@@ -255,6 +255,26 @@ TEST_F(EventSystemManagerTest, EachSceneHasItsOwnBus) {
     EXPECT_EQ(calls, (std::vector<std::string>{"mine"}));
 }
 
+TEST(EventBusOfSceneTest, AScenesOwnBusServesItWhicheverSceneIsRunning) {
+    platform::Scene first;
+    platform::Scene second;
+    platform::Scene::Playing playing(second);
+    std::vector<std::string> heard;
+    EventSystemManager::Of(first).ListenEvent(
+        EventId::LevelStarted, ListenerKey{&heard, 1},
+        [&](const EventArguments&) { heard.push_back("first"); });
+    EventSystemManager::ListenEvent(EventId::LevelStarted, ListenerKey{&heard, 2},
+                                    [&](const EventArguments&) { heard.push_back("second"); });
+    EXPECT_EQ(EventSystemManager::Of(first).ListenerCount(EventId::LevelStarted), 1u);
+    EventSystemManager::Of(first).InvokeEvent(EventId::LevelStarted);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
+    EventSystemManager::InvokeEvent(EventId::LevelStarted);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    EventSystemManager::Of(first).RemoveListener(EventId::LevelStarted, ListenerKey{&heard, 1});
+    EXPECT_EQ(EventSystemManager::Of(first).ListenerCount(EventId::LevelStarted), 0u);
+    EXPECT_EQ(EventSystemManager::ListenerCount(EventId::LevelStarted), 1u);
+}
+
 TEST(EventBusWithoutSceneTest, AListenerIsRefusedAndAPostReachesNobody) {
     ASSERT_EQ(platform::Scene::Running(), nullptr);
     LogCapture log;

@@ -421,6 +421,29 @@ TEST(MeroPrefAdapterStoreTest, EachSceneHasItsOwnStoreAndKeyRegistry) {
     EXPECT_EQ(secondStore.GetString("name"), "b");
 }
 
+TEST(MeroPrefAdapterStoreTest, AScenesOwnPreferencesAnswerForItWhicheverSceneIsRunning) {
+    platform::MemoryPreferenceStore firstStore;
+    platform::MemoryPreferenceStore secondStore;
+    platform::Scene first;
+    platform::Scene second;
+    first.Services().Set<platform::IPreferenceStore>(&firstStore);
+    second.Services().Set<platform::IPreferenceStore>(&secondStore);
+    platform::Scene::Playing playing(second);
+    GamePrefs& own = MeroPrefAdapter::Of(first);
+    own.SetInt("coins", 3);
+    EXPECT_EQ(own.GetInt("coins"), 3);
+    EXPECT_EQ(&own.Store(), &firstStore);
+    EXPECT_EQ(&MeroPrefAdapter::Of(first), &own);
+    EXPECT_NE(&MeroPrefAdapter::Running(), &own);
+    EXPECT_FALSE(MeroPrefAdapter::HasKey("coins"));
+    EXPECT_FALSE(secondStore.HasKey("coins"));
+    const std::vector<StoredPref>* keys = own.ReadStoredPrefData();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->size(), 1u);
+    EXPECT_EQ(keys->front().value, "3");
+    EXPECT_EQ(MeroPrefAdapter::ReadStoredPrefData()->size(), 0u);
+}
+
 TEST(MeroPrefAdapterStoreTest, WithoutARunningSceneNothingIsKept) {
     ASSERT_EQ(platform::Scene::Running(), nullptr);
     LogCapture log;
