@@ -20,6 +20,8 @@ WholeGame::WholeGame(uint64_t seed, platform::IPreferenceStore* store, game::Pol
 WholeGame::~WholeGame() = default;
 
 bool WholeGame::PlayUntil(double maxSeconds, const std::function<bool()>& done) {
+    // Entered, so that with several games alive the player and the checks reach this one.
+    platform::Scene::Playing playing(Scene());
     const double end = Seconds() + maxSeconds;
     double nextSecond = Seconds() + 1.0;
     while (Seconds() < end) {
@@ -36,9 +38,19 @@ bool WholeGame::PlayUntil(double maxSeconds, const std::function<bool()>& done) 
     return false;
 }
 
+void WholeGame::PlaySecond() {
+    platform::Scene::Playing playing(Scene());
+    const double next = Seconds() + 1.0;
+    while (Seconds() < next) {
+        driver.RunFrames(1);
+    }
+    player.Act(Scene());
+    invariants.Check(Scene());
+}
+
 void WholeGame::FinishSwitch() {
     for (int i = 0; i < 10; ++i) {
-        auto* gameplay = gameplay::GameplayManager::TryInstance();
+        auto* gameplay = gameplay::GameplayManager::TryInstance(Scene());
         if (gameplay != nullptr && !gameplay->IsSwitching()) {
             return;
         }

@@ -25,6 +25,8 @@ public:
     /* Plays until `done` holds (checked each simulated second) or `maxSeconds` have passed;
        true when `done` held. */
     bool PlayUntil(double maxSeconds, const std::function<bool()>& done = {});
+    /* Plays one simulated second: its frames, then the autoplayer's move and the invariants. */
+    void PlaySecond();
     /* Runs frames until no run switch is under way. */
     void FinishSwitch();
 
