@@ -39,7 +39,7 @@ std::string DesktopUsage() {
            "                      percentile frame times (ms) as JSON\n"
            "  --skip SECONDS      play that long without drawing first\n"
            "  --full-lot          unlock every station of the run and fill the lot first\n"
-           "  --autoplay          the simulator's greedy player plays along\n"
+           "  --autoplay          a greedy player plays along, tapping the screens\n"
            "  --click X,Y         click at window pixel X,Y (from the top left), one tap every\n"
            "                      other frame\n"
            "  --touch X,Y         the same with a finger (touch events)\n"

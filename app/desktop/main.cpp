@@ -15,9 +15,9 @@
 
 #include "desktop_device.h"
 #include "desktop_options.h"
-#include "game/autoplayer.h"
 #include "game/full_lot.h"
 #include "game/game_scene.h"
+#include "game/lot_player.h"
 #include "game/lot_presenter.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
@@ -159,15 +159,13 @@ gameplay::Run* CurrentRun() {
     return gameplay != nullptr ? gameplay->CurrentRunInstance() : nullptr;
 }
 
-/* Plays without drawing: `seconds` of game, the player acting once a second. */
-void Play(platform::Scene& scene, double seconds, game::Autoplayer* player) {
+/* Plays without drawing: `seconds` of game, the player (if any) after every frame. */
+void Play(platform::Scene& scene, double seconds, game::LotPlayer* player) {
     const double end = scene.GetTime().unscaledTime + seconds;
-    double next = scene.GetTime().unscaledTime + 1.0;
     while (scene.GetTime().unscaledTime < end) {
         scene.RunFrame(kFixedFrame);
-        if (player != nullptr && scene.GetTime().unscaledTime >= next) {
-            next += 1.0;
-            player->Act(scene);
+        if (player != nullptr) {
+            player->Frame();
         }
     }
 }
@@ -292,11 +290,12 @@ int Run(const DesktopOptions& options) {
     std::vector<double> simulateMs;
     std::vector<double> buildMs;
     const int frameLimit = screenshot ? options.frames : (bench ? options.benchFrames : -1);
-    std::unique_ptr<game::Autoplayer> player;
+    // Through the screens, as the game shows them: a fresh install's level-start screen and
+    // tutorial need taps.
+    std::unique_ptr<game::LotPlayer> player;
     if (options.autoplay) {
-        player = std::make_unique<game::Autoplayer>(game::Policy::Greedy);
+        player = std::make_unique<game::LotPlayer>(scene, game::Policy::Greedy);
     }
-    double nextAct = scene.GetTime().unscaledTime + 1.0;
     Clock::time_point last = Clock::now();
     for (int frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
         const Clock::time_point frameStart = Clock::now();
@@ -406,9 +405,8 @@ int Run(const DesktopOptions& options) {
         const Clock::time_point simulateStart = Clock::now();
         scene.RunFrame(dt);
         simulateMs.push_back(Milliseconds(Clock::now() - simulateStart));
-        if (player && scene.GetTime().unscaledTime >= nextAct) {
-            nextAct += 1.0;
-            player->Act(scene);
+        if (player) {
+            player->Frame();
         }
         const Clock::time_point drawStart = Clock::now();
         renderer.RenderFrame(scene, dt);

@@ -1,12 +1,10 @@
 #include "game/full_lot.h"
 
 #include "clientsystem/handler_factory.h"
-#include "game/autoplayer.h"
-#include "game/screen_autoplayer.h"
+#include "game/lot_player.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/run.h"
 #include "platform/scene.h"
-#include "platform/ui/ui_system.h"
 
 namespace carlot::game {
 namespace {
@@ -28,37 +26,6 @@ bool AllStationsUnlocked(const gameplay::Run& run) {
     }
     return true;
 }
-
-/* A player of one policy. A game with its screens is played through them, as a player taps: a
-   fresh install waits on the level-start screen, and its tutorial darkens the home screen until
-   a task is collected from the list, which only taps get past. A game without screens is
-   played through its operations, once a game second. */
-class LotPlayer {
-public:
-    LotPlayer(platform::Scene& scene, Policy policy)
-        : _scene(scene),
-          _throughScreens(scene.GetService<platform::ui::UiSystem>() != nullptr),
-          _direct(policy),
-          _taps(policy),
-          _nextAct(scene.GetTime().unscaledTime + 1.0) {}
-
-    /* After every frame. */
-    void Frame() {
-        if (_throughScreens) {
-            _taps.Frame(_scene);
-        } else if (_scene.GetTime().unscaledTime >= _nextAct) {
-            _nextAct += 1.0;
-            _direct.Act(_scene);
-        }
-    }
-
-private:
-    platform::Scene& _scene;
-    bool _throughScreens;
-    Autoplayer _direct;
-    ScreenAutoplayer _taps;
-    double _nextAct;
-};
 
 /* Plays until `until` seconds of game time. */
 void PlayUntil(platform::Scene& scene, double until, float frameTime, LotPlayer player,
