@@ -15,12 +15,18 @@ namespace {
 void BM_RequestLoop(benchmark::State& state) {
     constexpr int kClients = 30;
     platform::Log::SetStderr(false);
-    FixtureStation park{RequestType::Park, 6, 6, 0, false};
-    FixtureStation washing{RequestType::Washing, 4, 4, 3};
+    FixtureStation park{.type = RequestType::Park,
+                        .slots = 6,
+                        .storedSlots = 6,
+                        .storedWorkers = 0,
+                        .needWorker = false};
+    FixtureStation washing{
+        .type = RequestType::Washing, .slots = 4, .storedSlots = 4, .storedWorkers = 3};
     washing.levels = {{1.0f, 10.0f, 5.0f}};
-    FixtureStation tires{RequestType::TireFix, 4, 4, 3};
+    FixtureStation tires{
+        .type = RequestType::TireFix, .slots = 4, .storedSlots = 4, .storedWorkers = 3};
     tires.levels = {{1.5f, 12.0f, 5.0f}};
-    FixtureLotPlan plan{{park, washing, tires}, false, false, 3, 8};
+    FixtureLotPlan plan{.stations = {park, washing, tires}, .receivers = 3, .capacity = 8};
     int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();

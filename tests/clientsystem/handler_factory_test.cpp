@@ -18,7 +18,7 @@ using foundation::EventId;
 using foundation::EventSystemManager;
 
 FixtureStation Station(RequestType type, int slots, int stored, int levels = 3) {
-    FixtureStation station{type, slots, stored, 0};
+    FixtureStation station{.type = type, .slots = slots, .storedSlots = stored, .storedWorkers = 0};
     station.levels.clear();
     for (int i = 0; i < levels; ++i) {
         station.levels.emplace_back(2.0f, 10.0f * static_cast<float>(i + 1),
@@ -47,8 +47,9 @@ bool LockSignShown(FixtureLot& lot, RequestType type) {
 }
 
 TEST(HandlerFactoryTest, OnlyTheFirstStationShowsItsLockUntilItIsUnlocked) {
-    FixtureLotPlan plan{{Station(RequestType::Washing, 2, 0), Station(RequestType::TireFix, 2, 0),
-                         Station(RequestType::EngineFix, 2, 0)}};
+    FixtureLotPlan plan{.stations = {Station(RequestType::Washing, 2, 0),
+                                     Station(RequestType::TireFix, 2, 0),
+                                     Station(RequestType::EngineFix, 2, 0)}};
     FixtureLot lot(plan);
     HandlerFactory* first = lot.run->GetFirstFactory();
     ASSERT_EQ(first, lot.Station(RequestType::Washing));
@@ -78,7 +79,7 @@ TEST(HandlerFactoryTest, OnlyTheFirstStationShowsItsLockUntilItIsUnlocked) {
 }
 
 TEST(HandlerFactoryTest, UnlockWithoutASlotLeftDoesNothing) {
-    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 0, 0)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Station(RequestType::Washing, 0, 0)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     EXPECT_TRUE(station->Unlock());
     EXPECT_TRUE(station->IsLocked());
@@ -86,7 +87,7 @@ TEST(HandlerFactoryTest, UnlockWithoutASlotLeftDoesNothing) {
 }
 
 TEST(HandlerFactoryTest, UpgradeNeedsTheCashAndThenPaysRaisesWritesAndSyncs) {
-    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 2, 2)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Station(RequestType::Washing, 2, 2)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     clientsystem::IStationLevels* data = station->GetRuntimeUpgradableData();
     ASSERT_NE(data, nullptr);
@@ -131,7 +132,7 @@ TEST(HandlerFactoryTest, UpgradeNeedsTheCashAndThenPaysRaisesWritesAndSyncs) {
 TEST(HandlerFactoryTest, Arrived3WaitsForTheFirstAffordableTaskOnce) {
     FixtureStation washing = Station(RequestType::Washing, 2, 1, 5);
     washing.storedLevel = 1;
-    FixtureLotPlan plan{{washing}};
+    FixtureLotPlan plan{.stations = {washing}};
     plan.firstLevel = true;
     FixtureLot lot(plan);
     HandlerFactory* station = lot.Station(RequestType::Washing);
@@ -167,7 +168,7 @@ TEST(HandlerFactoryTest, TutorialSignalsByTheIndexBeforeTheUpgrade) {
         SCOPED_TRACE("index " + std::to_string(c.index) + (c.firstLevel ? " first" : ""));
         FixtureStation washing = Station(RequestType::Washing, 1, 1, 20);
         washing.storedLevel = c.index;
-        FixtureLotPlan plan{{washing}};
+        FixtureLotPlan plan{.stations = {washing}};
         plan.firstLevel = c.firstLevel;
         FixtureLot lot(plan);
         lot.context.firstTaskAffordable = c.affordable;
@@ -188,7 +189,7 @@ TEST(HandlerFactoryTest, LevelBonusesAddSlotsWorkersAndProfitSignals) {
     washing.bonuses[1] = {{UpgradeType::IncreaseHandler, 1.0f}};
     washing.bonuses[2] = {{UpgradeType::IncreaseWorker, 2.0f}};
     washing.bonuses[3] = {{UpgradeType::MultiplyYield, 1.0f}};
-    FixtureLot lot(FixtureLotPlan{{washing}});
+    FixtureLot lot(FixtureLotPlan{.stations = {washing}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     clientsystem::WorkerFactory& workers = lot.Manager().GetWorkerFactory();
     EventCounter profit(EventId::BonusProfitUnlocked);
@@ -248,7 +249,7 @@ TEST(HandlerFactoryTest, MilestoneProgress) {
 }
 
 TEST(HandlerFactoryTest, NearestSlotComparesTargetsWithTheBestSlotsOwnPosition) {
-    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 2, 2)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Station(RequestType::Washing, 2, 2)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     Handler* a = lot.Slot(RequestType::Washing, 0);  // at x = -4
     Handler* b = lot.Slot(RequestType::Washing, 1);  // at x = 0
@@ -267,7 +268,7 @@ TEST(HandlerFactoryTest, NearestSlotComparesTargetsWithTheBestSlotsOwnPosition) 
 }
 
 TEST(HandlerFactoryTest, SlotListedTwiceIsOfferedPerEntryAndBusyForAll) {
-    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 1, 2)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Station(RequestType::Washing, 1, 2)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     ASSERT_EQ(station->GetCount(), 2);
     Handler* slot = lot.Slot(RequestType::Washing, 0);
@@ -278,7 +279,7 @@ TEST(HandlerFactoryTest, SlotListedTwiceIsOfferedPerEntryAndBusyForAll) {
 }
 
 TEST(HandlerFactoryTest, FreeingASlotAlwaysRaisesOnFree) {
-    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 1, 1)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Station(RequestType::Washing, 1, 1)}});
     Handler* slot = lot.Slot(RequestType::Washing, 0);
     platform::Object owner;
     int freed = 0;
@@ -296,7 +297,7 @@ TEST(HandlerFactoryTest, FreeingASlotAlwaysRaisesOnFree) {
 }
 
 TEST(HandlerFactoryTest, PermanentMultiplierAppliesToSlotsAndReplacesEarlierOnes) {
-    FixtureLot lot(FixtureLotPlan{{Station(RequestType::Washing, 1, 1)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Station(RequestType::Washing, 1, 1)}});
     HandlerFactory* station = lot.Station(RequestType::Washing);
     station->MultiplyUpgradeData(UpgradeType::IncreasePrize, 2.0f);
     station->MultiplyUpgradeData(UpgradeType::IncreasePrize, 2.0f);
@@ -304,7 +305,8 @@ TEST(HandlerFactoryTest, PermanentMultiplierAppliesToSlotsAndReplacesEarlierOnes
 }
 
 TEST(HandlerParentTest, MarkersFollowAffordabilityAndTheFirstStationGate) {
-    FixtureLotPlan plan{{Station(RequestType::Washing, 2, 1), Station(RequestType::TireFix, 2, 0)}};
+    FixtureLotPlan plan{
+        .stations = {Station(RequestType::Washing, 2, 1), Station(RequestType::TireFix, 2, 0)}};
     FixtureLot lot(plan);
     clientsystem::IHandlerGenerator* slots = lot.run->HandlerGenerator();
     clientsystem::handlerParent* washing = slots->GetHandlerParent(RequestType::Washing);

@@ -28,17 +28,24 @@ IRequest* RequestOf(const FixtureLot& lot, size_t clientIndex) {
 }
 
 FixtureStation Park(int slots) {
-    return FixtureStation{RequestType::Park, slots, slots, 0, false};
+    return FixtureStation{.type = RequestType::Park,
+                          .slots = slots,
+                          .storedSlots = slots,
+                          .storedWorkers = 0,
+                          .needWorker = false};
 }
 
 FixtureStation Washing(int slots, int stored, int workers, float seconds = 1.0f) {
-    FixtureStation station{RequestType::Washing, slots, stored, workers};
+    FixtureStation station{.type = RequestType::Washing,
+                           .slots = slots,
+                           .storedSlots = stored,
+                           .storedWorkers = workers};
     station.levels = {{seconds, 10.0f, 5.0f}, {seconds, 20.0f, 10.0f}};
     return station;
 }
 
 TEST(RequestLoopTest, FullCycleParksOrdersServesPaysAndLeaves) {
-    FixtureLot lot(FixtureLotPlan{{Park(2), Washing(2, 1, 1)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Park(2), Washing(2, 1, 1)}});
     ASSERT_NE(lot.run, nullptr);
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
 
@@ -54,7 +61,7 @@ TEST(RequestLoopTest, FullCycleParksOrdersServesPaysAndLeaves) {
 }
 
 TEST(RequestLoopTest, ClientMovesThroughTheStatesInOrder) {
-    FixtureLot lot(FixtureLotPlan{{Park(2), Washing(2, 1, 1)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Park(2), Washing(2, 1, 1)}});
     ASSERT_TRUE(lot.RunUntil([&] { return !lot.clients->made.empty(); }, 2.0));
     const ClientLog& log = *lot.clients->made.front().log;
     std::vector<RequestState> seen;
@@ -82,7 +89,8 @@ TEST(RequestLoopTest, ClientMovesThroughTheStatesInOrder) {
 TEST(RequestLoopTest, FullParkingKeepsRequestsWaitingAndRetriesNewestFirst) {
     // One parking place, a long service: the first client holds the place until its order is
     // taken, the next two wait at the queue.
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 1, 30.0f)}, false, false, 1, 3});
+    FixtureLot lot(FixtureLotPlan{
+        .stations = {Park(1), Washing(1, 1, 1, 30.0f)}, .receivers = 1, .capacity = 3});
     ASSERT_TRUE(lot.RunUntil([&] { return lot.clients->made.size() >= 3; }, 5.0));
     lot.RunFrames(1);
     IRequest* second = RequestOf(lot, 1);
@@ -108,7 +116,7 @@ TEST(RequestLoopTest, FullParkingKeepsRequestsWaitingAndRetriesNewestFirst) {
 }
 
 TEST(RequestLoopTest, FirstLevelGoesStraightToTheServiceSlotWithoutMovingAgain) {
-    FixtureLotPlan plan{{Washing(2, 2, 1)}};
+    FixtureLotPlan plan{.stations = {Washing(2, 2, 1)}};
     plan.firstLevel = true;
     FixtureLot lot(plan);
     ASSERT_TRUE(lot.RunUntil([&] { return !lot.clients->made.empty(); }, 2.0));
@@ -127,7 +135,8 @@ TEST(RequestLoopTest, FirstLevelGoesStraightToTheServiceSlotWithoutMovingAgain) 
 }
 
 TEST(RequestLoopTest, NoFreeServiceSlotKeepsTheParkingPlace) {
-    FixtureLot lot(FixtureLotPlan{{Park(2), Washing(1, 1, 1, 30.0f)}, false, false, 1, 2});
+    FixtureLot lot(FixtureLotPlan{
+        .stations = {Park(2), Washing(1, 1, 1, 30.0f)}, .receivers = 1, .capacity = 2});
     ASSERT_TRUE(lot.RunUntil([&] { return lot.clients->made.size() >= 2; }, 5.0));
     IRequest* second = RequestOf(lot, 1);
     ASSERT_NE(second, nullptr);
@@ -153,7 +162,8 @@ TEST(RequestLoopTest, NoFreeServiceSlotKeepsTheParkingPlace) {
 
 TEST(RequestLoopTest, ReceiverServesAWaitingSlotEvenWhenReceiversMayNotWork) {
     // No station worker and receivers not allowed to work: only find-work can serve.
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 0)}, false, false, 1, 1});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(1), Washing(1, 1, 0)}, .receivers = 1, .capacity = 1});
     ASSERT_FALSE(lot.Manager().CanReceiverWork);
     EXPECT_EQ(lot.Manager().GetWorkerFactory().GetManufacturerCount(RequestType::Washing), 0);
     bool servedByReceiver = false;
@@ -172,7 +182,8 @@ TEST(RequestLoopTest, ReceiverServesAWaitingSlotEvenWhenReceiversMayNotWork) {
 
 TEST(RequestLoopTest, WithoutAnyWorkerTheRequestWaitsAtItsSlot) {
     // No receiver at all: the order is never taken; nothing is paid, nothing crashes.
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 1)}, false, false, 0, 1});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(1), Washing(1, 1, 1)}, .receivers = 0, .capacity = 1});
     lot.RunSeconds(5.0);
     IRequest* request = RequestOf(lot, 0);
     ASSERT_NE(request, nullptr);
@@ -182,7 +193,8 @@ TEST(RequestLoopTest, WithoutAnyWorkerTheRequestWaitsAtItsSlot) {
 }
 
 TEST(RequestLoopTest, ANewReceiverLooksForWaitingOrders) {
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 1)}, false, false, 0, 1});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(1), Washing(1, 1, 1)}, .receivers = 0, .capacity = 1});
     lot.RunSeconds(2.0);
     IRequest* request = RequestOf(lot, 0);
     ASSERT_NE(request, nullptr);
@@ -195,7 +207,8 @@ TEST(RequestLoopTest, ANewReceiverLooksForWaitingOrders) {
 }
 
 TEST(RequestLoopTest, ANewStationWorkerServesAWaitingSlotAtOnce) {
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 0)}, false, false, 1, 1});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(1), Washing(1, 1, 0)}, .receivers = 1, .capacity = 1});
     ASSERT_TRUE(lot.RunUntil([&] { return RequestOf(lot, 0) != nullptr; }, 2.0));
     IRequest* request = RequestOf(lot, 0);
     ASSERT_TRUE(lot.RunUntil(
@@ -218,14 +231,15 @@ TEST(RequestLoopTest, ANewStationWorkerServesAWaitingSlotAtOnce) {
 TEST(RequestLoopTest, SlotWithoutWorkerServesAtOnce) {
     FixtureStation selfService = Washing(1, 1, 0, 2.0f);
     selfService.needWorker = false;
-    FixtureLot lot(FixtureLotPlan{{Park(1), selfService}, false, false, 1, 1});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(1), selfService}, .receivers = 1, .capacity = 1});
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
     EXPECT_EQ(lot.Slot(RequestType::Washing, 0)->GetCurrentWorker(), nullptr);
     EXPECT_EQ(lot.wallet.payments.size(), 1u);
 }
 
 TEST(RequestLoopTest, PaymentIsPriceTimesBooster) {
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 1)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Park(1), Washing(1, 1, 1)}});
     lot.wallet.multiplier = 2.0f;
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 1; }, 30.0));
     ASSERT_EQ(lot.wallet.payments.size(), 1u);
@@ -233,7 +247,8 @@ TEST(RequestLoopTest, PaymentIsPriceTimesBooster) {
 }
 
 TEST(RequestLoopTest, FreeReceiverWithNothingToDoStaysWhereItIs) {
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 1)}, false, false, 1, 0});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(1), Washing(1, 1, 1)}, .receivers = 1, .capacity = 0});
     lot.RunSeconds(1.0);
     auto receivers = lot.Manager().GetWorkerFactory().GetAllReceiver();
     ASSERT_EQ(receivers.size(), 1u);
@@ -247,7 +262,8 @@ TEST(RequestLoopTest, FreeReceiverWithNothingToDoStaysWhereItIs) {
 }
 
 TEST(RequestLoopTest, DeInitStopsEverythingAndLaterCallbacksDoNothing) {
-    FixtureLot lot(FixtureLotPlan{{Park(2), Washing(2, 2, 1, 0.5f)}, false, false, 2, 3});
+    FixtureLot lot(FixtureLotPlan{
+        .stations = {Park(2), Washing(2, 2, 1, 0.5f)}, .receivers = 2, .capacity = 3});
     lot.RunSeconds(2.5);  // clients everywhere in the loop
     const size_t paid = lot.wallet.payments.size();
     lot.run->DeInit();
@@ -289,7 +305,7 @@ struct RecordingScreens : clientsystem::IProductionProgress, clientsystem::ICoin
 };
 
 TEST(RequestLoopTest, BarsAndTheMoneyTextGoThroughTheScreens) {
-    FixtureLot lot(FixtureLotPlan{{Park(1), Washing(1, 1, 1, 4.0f)}});
+    FixtureLot lot(FixtureLotPlan{.stations = {Park(1), Washing(1, 1, 1, 4.0f)}});
     RecordingScreens screens;
     lot.scene.Services().Set<clientsystem::IProductionProgress>(&screens);
     lot.scene.Services().Set<clientsystem::ICoinAnimation>(&screens);

@@ -13,11 +13,15 @@ namespace carlot::test {
 namespace {
 
 FixtureStation Park(int slots, int stored) {
-    return FixtureStation{RequestType::Park, slots, stored, 0, false};
+    return FixtureStation{.type = RequestType::Park,
+                          .slots = slots,
+                          .storedSlots = stored,
+                          .storedWorkers = 0,
+                          .needWorker = false};
 }
 
 FixtureStation Service(RequestType type, int stored, float seconds, float prize) {
-    FixtureStation station{type, 2, stored, 1};
+    FixtureStation station{.type = type, .slots = 2, .storedSlots = stored, .storedWorkers = 1};
     station.levels = {{seconds, prize, 5.0f}, {seconds, prize * 2.0f, 10.0f}};
     return station;
 }
@@ -26,8 +30,10 @@ constexpr double kFrame = 1.0 / 60.0;
 
 TEST(RunTest, ClientFlowLetsClientsIn200msApartUpToTheCapacity) {
     // Long services keep every client in the lot.
-    FixtureLot lot(FixtureLotPlan{
-        {Park(3, 3), Service(RequestType::Washing, 2, 3.0f, 10.0f)}, false, false, 1, 3});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(3, 3), Service(RequestType::Washing, 2, 3.0f, 10.0f)},
+                       .receivers = 1,
+                       .capacity = 3});
     ASSERT_TRUE(lot.run->IsClientFlowRunning());
     lot.RunSeconds(1.0);
     const auto& made = lot.clients->made;
@@ -55,8 +61,10 @@ TEST(RunTest, ClientFlowLetsClientsIn200msApartUpToTheCapacity) {
 }
 
 TEST(RunTest, RaisingTheCapacityOfAFullLotStartsTheFlowAgain) {
-    FixtureLot lot(FixtureLotPlan{
-        {Park(3, 3), Service(RequestType::Washing, 2, 30.0f, 10.0f)}, false, false, 1, 1});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(3, 3), Service(RequestType::Washing, 2, 30.0f, 10.0f)},
+                       .receivers = 1,
+                       .capacity = 1});
     lot.RunSeconds(1.0);
     ASSERT_EQ(lot.clients->made.size(), 1u);
     ASSERT_FALSE(lot.run->IsClientFlowRunning());
@@ -68,24 +76,21 @@ TEST(RunTest, RaisingTheCapacityOfAFullLotStartsTheFlowAgain) {
 }
 
 TEST(RunTest, TipProfitDividesEachUnlockedPrizeByItsListPosition) {
-    FixtureLot lot(FixtureLotPlan{{Service(RequestType::Washing, 1, 1.0f, 100.0f),
-                                   Service(RequestType::TireFix, 0, 1.0f, 70.0f),
-                                   Service(RequestType::EngineFix, 1, 1.0f, 90.0f)},
-                                  false,
-                                  false,
-                                  1,
-                                  0});
+    FixtureLot lot(FixtureLotPlan{.stations = {Service(RequestType::Washing, 1, 1.0f, 100.0f),
+                                               Service(RequestType::TireFix, 0, 1.0f, 70.0f),
+                                               Service(RequestType::EngineFix, 1, 1.0f, 90.0f)},
+                                  .receivers = 1,
+                                  .capacity = 0});
     ASSERT_TRUE(lot.Station(RequestType::TireFix)->IsLocked());
     EXPECT_EQ(lot.run->GetTipProfit(), foundation::IdleNumber(130.0));
 }
 
 TEST(RunTest, StationQueries) {
-    FixtureLot lot(FixtureLotPlan{{Park(2, 2), Service(RequestType::Gas, 1, 1.0f, 10.0f),
-                                   Service(RequestType::Washing, 1, 1.0f, 10.0f)},
-                                  false,
-                                  false,
-                                  1,
-                                  0});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(2, 2), Service(RequestType::Gas, 1, 1.0f, 10.0f),
+                                    Service(RequestType::Washing, 1, 1.0f, 10.0f)},
+                       .receivers = 1,
+                       .capacity = 0});
     EXPECT_EQ(lot.run->GetFirstFactory(), lot.Station(RequestType::Gas));
     EXPECT_EQ(lot.run->GetHandlerFactory(RequestType::Neon), nullptr);
     // Parking has no upgrade data and is left out of the upgradable list.
@@ -97,7 +102,7 @@ TEST(RunTest, StationQueries) {
 }
 
 TEST(RunTest, StationsStayHiddenUntilTheFirstCarParks) {
-    FixtureLotPlan plan{{Service(RequestType::Washing, 0, 1.0f, 10.0f), Park(2, 2)}};
+    FixtureLotPlan plan{.stations = {Service(RequestType::Washing, 0, 1.0f, 10.0f), Park(2, 2)}};
     plan.receivers = 1;
     plan.capacity = 0;
     FixtureLot lot(plan);
@@ -117,8 +122,8 @@ TEST(RunTest, StationsStayHiddenUntilTheFirstCarParks) {
 }
 
 TEST(RunTest, OnTheFirstLevelStationsAppearWithTheFirstCarInLine) {
-    FixtureLotPlan plan{{Service(RequestType::Washing, 0, 1.0f, 10.0f),
-                         Service(RequestType::TireFix, 0, 1.0f, 10.0f)}};
+    FixtureLotPlan plan{.stations = {Service(RequestType::Washing, 0, 1.0f, 10.0f),
+                                     Service(RequestType::TireFix, 0, 1.0f, 10.0f)}};
     plan.firstLevel = true;
     plan.capacity = 0;
     FixtureLot lot(plan);
@@ -135,8 +140,10 @@ TEST(RunTest, OnTheFirstLevelStationsAppearWithTheFirstCarInLine) {
 TEST(RunTest, StartUpWritesOnlyTheStationWorkersAndKeepsEveryStationsWorkers) {
     FixtureStation washing = Service(RequestType::Washing, 2, 1.0f, 10.0f);
     washing.storedWorkers = 2;
-    FixtureLot lot(FixtureLotPlan{
-        {Park(2, 2), washing, Service(RequestType::Gas, 1, 1.0f, 5.0f)}, false, false, 2, 0});
+    FixtureLot lot(
+        FixtureLotPlan{.stations = {Park(2, 2), washing, Service(RequestType::Gas, 1, 1.0f, 5.0f)},
+                       .receivers = 2,
+                       .capacity = 0});
     // Receivers (step 7) and stored slots (step 10) come before the listeners: no writes.
     // Every stored worker writes the worker count of every station, in station order.
     const std::vector<std::string> expected = {"workers Washing 1", "workers Gas 0",
@@ -153,7 +160,7 @@ TEST(RunTest, StartUpWritesOnlyTheStationWorkersAndKeepsEveryStationsWorkers) {
 }
 
 TEST(RunTest, SlotInitializerSumsRepeatedEntries) {
-    FixtureLotPlan plan{{Park(3, 0), Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
+    FixtureLotPlan plan{.stations = {Park(3, 0), Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
     plan.capacity = 0;
     plan.build = false;
     FixtureLot lot(plan);
@@ -202,8 +209,9 @@ TEST(RunTest, GeneratorInitializerCountsUpToItsTarget) {
 }
 
 TEST(RunTest, LevelChangesAfterStartAreWrittenPerYieldKind) {
-    FixtureLot lot(
-        FixtureLotPlan{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
+    FixtureLot lot(FixtureLotPlan{.stations = {Service(RequestType::Washing, 1, 1.0f, 10.0f)},
+                                  .receivers = 1,
+                                  .capacity = 0});
     // The stored level is set before anyone listens: only the stored worker wrote.
     EXPECT_EQ(lot.prefs.writes, (std::vector<std::string>{"workers Washing 1"}));
     lot.prefs.writes.clear();
@@ -214,8 +222,9 @@ TEST(RunTest, LevelChangesAfterStartAreWrittenPerYieldKind) {
 }
 
 TEST(RunTest, DestroyedRunHandsTheWaitingTaskTutorialOn) {
-    FixtureLot lot(
-        FixtureLotPlan{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}, false, false, 1, 0});
+    FixtureLot lot(FixtureLotPlan{.stations = {Service(RequestType::Washing, 1, 1.0f, 10.0f)},
+                                  .receivers = 1,
+                                  .capacity = 0});
     lot.context.taskTutorialTriggered = -1;
     lot.run->DeInit();
     lot.RunFrames(1);
@@ -256,7 +265,7 @@ TEST(RunBaseSoTest, LooksRunsUpByIdAndByLevelIndexWrapping) {
 }
 
 TEST(RunTest, MissingStationLotIsLoggedAndLeftOut) {
-    FixtureLotPlan plan{{Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
+    FixtureLotPlan plan{.stations = {Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
     plan.capacity = 0;
     plan.build = false;
     FixtureLot lot(plan);

@@ -16,7 +16,8 @@ namespace carlot::test {
 namespace {
 
 FixtureStation Washing(int slots, int stored) {
-    return FixtureStation{RequestType::Washing, slots, stored, 0};
+    return FixtureStation{
+        .type = RequestType::Washing, .slots = slots, .storedSlots = stored, .storedWorkers = 0};
 }
 
 /* A lot of one station with three pre-placed slots, none on, and the slots it announces. */
@@ -32,7 +33,7 @@ protected:
                                  });
     }
     static FixtureLotPlan Plan() {
-        FixtureLotPlan plan{{Washing(3, 0)}};
+        FixtureLotPlan plan{.stations = {Washing(3, 0)}};
         plan.capacity = 0;
         plan.receivers = 0;
         return plan;
@@ -93,7 +94,12 @@ TEST_F(SlotSwitchOnTest, ANewSlotIsNeverTakenFromASlotThatIsOn) {
 TEST(HandlerGeneratorTest, KindQueriesAndMissingKinds) {
     FixtureStation ordered = Washing(2, 1);
     ordered.overrideOrder = true;
-    FixtureLotPlan plan{{FixtureStation{RequestType::Park, 2, 2, 0, false}, ordered}};
+    FixtureLotPlan plan{.stations = {FixtureStation{.type = RequestType::Park,
+                                                    .slots = 2,
+                                                    .storedSlots = 2,
+                                                    .storedWorkers = 0,
+                                                    .needWorker = false},
+                                     ordered}};
     plan.capacity = 0;
     FixtureLot lot(plan);
     clientsystem::IHandlerGenerator* slots = lot.run->HandlerGenerator();
@@ -118,7 +124,7 @@ TEST(HandlerGeneratorTest, KindQueriesAndMissingKinds) {
 }
 
 TEST(MiddlemanGeneratorTest, ReceiversGatherAroundThePointAndOnlyTheFirstIsTheManager) {
-    FixtureLotPlan plan{{Washing(1, 1)}};
+    FixtureLotPlan plan{.stations = {Washing(1, 1)}};
     plan.capacity = 0;
     plan.receivers = 3;
     FixtureLot lot(plan);
@@ -139,7 +145,7 @@ TEST(MiddlemanGeneratorTest, ReceiversGatherAroundThePointAndOnlyTheFirstIsTheMa
 }
 
 TEST(ManufacturerGeneratorTest, WorkersServeTheirKindFromTheOriginOrAPlace) {
-    FixtureLotPlan plan{{Washing(1, 1)}};
+    FixtureLotPlan plan{.stations = {Washing(1, 1)}};
     plan.capacity = 0;
     plan.stations[0].storedWorkers = 1;
     FixtureLot lot(plan);
@@ -160,7 +166,7 @@ TEST(ManufacturerGeneratorTest, WorkersServeTheirKindFromTheOriginOrAPlace) {
 }
 
 TEST(GeneratorsTest, MissingTemplatesAreLoggedAndNothingIsMade) {
-    FixtureLotPlan plan{{Washing(1, 1)}};
+    FixtureLotPlan plan{.stations = {Washing(1, 1)}};
     plan.capacity = 0;
     plan.receivers = 0;
     FixtureLot lot(plan);
@@ -176,7 +182,7 @@ TEST(GeneratorsTest, MissingTemplatesAreLoggedAndNothingIsMade) {
 }
 
 TEST(ClientWithCarGeneratorTest, MissingVehicleConfigOrClientTemplateMakesNoClient) {
-    FixtureLotPlan plan{{Washing(1, 1)}};
+    FixtureLotPlan plan{.stations = {Washing(1, 1)}};
     plan.capacity = 0;
     FixtureLot lot(plan);
     auto* generator = lot.run->GetGameObject().AddComponent<parking::ClientWithCarGenerator>();

@@ -23,8 +23,11 @@ FixtureLotPlan ShippedLot(const std::string& runId, int capacity) {
     plan.stations.clear();
     bool first = true;
     for (const parking::LotStation& station : layout->stations) {
-        FixtureStation s{station.requestType, static_cast<int>(station.slots.size()), 0, 0,
-                         station.needWorker};
+        FixtureStation s{.type = station.requestType,
+                         .slots = static_cast<int>(station.slots.size()),
+                         .storedSlots = 0,
+                         .storedWorkers = 0,
+                         .needWorker = station.needWorker};
         if (station.requestType == RequestType::Park) {
             s.storedSlots = static_cast<int>(station.slots.size());
         } else if (first) {

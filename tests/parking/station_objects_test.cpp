@@ -19,7 +19,9 @@ namespace carlot::test {
 namespace {
 
 FixtureLotPlan LockedWashing() {
-    FixtureLotPlan plan{{FixtureStation{RequestType::Washing, 2, 0, 1}}};
+    FixtureLotPlan plan{
+        .stations = {FixtureStation{
+            .type = RequestType::Washing, .slots = 2, .storedSlots = 0, .storedWorkers = 1}}};
     plan.capacity = 0;
     return plan;
 }
@@ -105,8 +107,15 @@ TEST(ClickListenerTest, OnlyTheFirstPressCounts) {
 }
 
 TEST(TipTest, AtMostOneCoinLiesAtASlot) {
-    FixtureLotPlan plan{{FixtureStation{RequestType::Park, 1, 1, 0, false},
-                         FixtureStation{RequestType::Washing, 1, 1, 1}}};
+    FixtureLotPlan plan{
+        .stations = {
+            FixtureStation{.type = RequestType::Park,
+                           .slots = 1,
+                           .storedSlots = 1,
+                           .storedWorkers = 0,
+                           .needWorker = false},
+            FixtureStation{
+                .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 1}}};
     FixtureLot lot(plan);
     lot.wallet.tipChance = true;
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 2; }, 60.0));
@@ -124,8 +133,15 @@ TEST(TipTest, AtMostOneCoinLiesAtASlot) {
 }
 
 TEST(TipTest, NoChanceNoCoin) {
-    FixtureLot lot(FixtureLotPlan{{FixtureStation{RequestType::Park, 1, 1, 0, false},
-                                   FixtureStation{RequestType::Washing, 1, 1, 1}}});
+    FixtureLot lot(FixtureLotPlan{
+        .stations = {
+            FixtureStation{.type = RequestType::Park,
+                           .slots = 1,
+                           .storedSlots = 1,
+                           .storedWorkers = 0,
+                           .needWorker = false},
+            FixtureStation{
+                .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 1}}});
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 2; }, 60.0));
     EXPECT_TRUE(lot.wallet.tips.empty());
     EXPECT_EQ(lot.wallet.tipChanceDraws, 2);  // one draw per finished service
@@ -134,8 +150,15 @@ TEST(TipTest, NoChanceNoCoin) {
 // A service that ends in the frame its lot is queued for removal drops no coin: one made now
 // would be made under the dying lot.
 TEST(TipTest, NoCoinIsDroppedWhileTheLotIsBeingRemoved) {
-    const FixtureLotPlan plan{{FixtureStation{RequestType::Park, 1, 1, 0, false},
-                               FixtureStation{RequestType::Washing, 1, 1, 1}}};
+    const FixtureLotPlan plan{
+        .stations = {
+            FixtureStation{.type = RequestType::Park,
+                           .slots = 1,
+                           .storedSlots = 1,
+                           .storedWorkers = 0,
+                           .needWorker = false},
+            FixtureStation{
+                .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 1}}};
     // The frame the first service ends in, from an identical lot.
     int64_t frames = 0;
     {
@@ -202,8 +225,15 @@ TEST(LoadingUiTest, FillsThenReportsAndHidesButNeverReportsOnceSwitchedOff) {
 }
 
 TEST(StationLooksTest, LotsAndSlotsTakeTheirKindsLookAndKindsWithoutOneKeepTheTemplate) {
-    FixtureLotPlan plan{{FixtureStation{RequestType::Washing, 1, 1, 0},
-                         FixtureStation{RequestType::Park, 1, 1, 0, false}}};
+    FixtureLotPlan plan{
+        .stations = {
+            FixtureStation{
+                .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 0},
+            FixtureStation{.type = RequestType::Park,
+                           .slots = 1,
+                           .storedSlots = 1,
+                           .storedWorkers = 0,
+                           .needWorker = false}}};
     plan.capacity = 0;
     FixtureLot lot(plan);
     lot.RunFrames(2);

@@ -206,8 +206,9 @@ struct FixtureStation {
 
 /* What a fixture lot is made of. */
 struct FixtureLotPlan {
-    std::vector<FixtureStation> stations = {{RequestType::Park, 2, 2, 0, false},
-                                            {RequestType::Washing, 2, 1, 1}};
+    std::vector<FixtureStation> stations = {
+        {.type = RequestType::Park, .slots = 2, .storedSlots = 2, .needWorker = false},
+        {.type = RequestType::Washing, .slots = 2, .storedSlots = 1, .storedWorkers = 1}};
     bool firstLevel = false;
     bool canReceiverWork = false;
     int receivers = 1;
