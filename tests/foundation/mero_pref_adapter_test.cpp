@@ -396,13 +396,21 @@ TEST(MeroPrefAdapterTextTest, NumberTextsParseBackAndRejectJunk) {
     EXPECT_EQ(MeroPrefAdapter::IntText(-15), "-15");
 }
 
-TEST(MeroPrefAdapterStoreTest, EachSceneHasItsOwnStoreAndKeyRegistry) {
+/* Two games, each with its own preference store. */
+class MeroPrefAdapterStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        first.Services().Set<platform::IPreferenceStore>(&firstStore);
+        second.Services().Set<platform::IPreferenceStore>(&secondStore);
+    }
+
     platform::MemoryPreferenceStore firstStore;
     platform::MemoryPreferenceStore secondStore;
     platform::Scene first;
     platform::Scene second;
-    first.Services().Set<platform::IPreferenceStore>(&firstStore);
-    second.Services().Set<platform::IPreferenceStore>(&secondStore);
+};
+
+TEST_F(MeroPrefAdapterStoreTest, EachSceneHasItsOwnStoreAndKeyRegistry) {
     {
         platform::Scene::Playing playing(first);
         MeroPrefAdapter::SetInt("coins", 3);
@@ -421,13 +429,7 @@ TEST(MeroPrefAdapterStoreTest, EachSceneHasItsOwnStoreAndKeyRegistry) {
     EXPECT_EQ(secondStore.GetString("name"), "b");
 }
 
-TEST(MeroPrefAdapterStoreTest, AScenesOwnPreferencesAnswerForItWhicheverSceneIsRunning) {
-    platform::MemoryPreferenceStore firstStore;
-    platform::MemoryPreferenceStore secondStore;
-    platform::Scene first;
-    platform::Scene second;
-    first.Services().Set<platform::IPreferenceStore>(&firstStore);
-    second.Services().Set<platform::IPreferenceStore>(&secondStore);
+TEST_F(MeroPrefAdapterStoreTest, AScenesOwnPreferencesAnswerForItWhicheverSceneIsRunning) {
     platform::Scene::Playing playing(second);
     GamePrefs& own = MeroPrefAdapter::Of(first);
     own.SetInt("coins", 3);
@@ -444,7 +446,7 @@ TEST(MeroPrefAdapterStoreTest, AScenesOwnPreferencesAnswerForItWhicheverSceneIsR
     EXPECT_EQ(MeroPrefAdapter::ReadStoredPrefData()->size(), 0u);
 }
 
-TEST(MeroPrefAdapterStoreTest, WithoutARunningSceneNothingIsKept) {
+TEST_F(MeroPrefAdapterStoreTest, WithoutARunningSceneNothingIsKept) {
     ASSERT_EQ(platform::Scene::Running(), nullptr);
     LogCapture log;
     MeroPrefAdapter::SetInt("coins", 3);
@@ -453,7 +455,7 @@ TEST(MeroPrefAdapterStoreTest, WithoutARunningSceneNothingIsKept) {
     EXPECT_FALSE(MeroPrefAdapter::HasKey("coins"));
 }
 
-TEST(MeroPrefAdapterStoreTest, WithoutAStoreTheAdapterWorksInMemory) {
+TEST_F(MeroPrefAdapterStoreTest, WithoutAStoreTheAdapterWorksInMemory) {
     platform::Scene scene;
     platform::Scene::Playing playing(scene);
     MeroPrefAdapter::SetInt("coins", 3);

@@ -18,6 +18,16 @@
 namespace carlot::test {
 namespace {
 
+/* A parking station of one slot. */
+FixtureStation OneParkingSlot() {
+    return {.type = RequestType::Park, .slots = 1, .storedSlots = 1, .needWorker = false};
+}
+
+/* A washing station of one slot with its worker. */
+FixtureStation OneWashingSlot() {
+    return {.type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 1};
+}
+
 FixtureLotPlan LockedWashing() {
     FixtureLotPlan plan{
         .stations = {FixtureStation{
@@ -107,15 +117,7 @@ TEST(ClickListenerTest, OnlyTheFirstPressCounts) {
 }
 
 TEST(TipTest, AtMostOneCoinLiesAtASlot) {
-    FixtureLotPlan plan{
-        .stations = {
-            FixtureStation{.type = RequestType::Park,
-                           .slots = 1,
-                           .storedSlots = 1,
-                           .storedWorkers = 0,
-                           .needWorker = false},
-            FixtureStation{
-                .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 1}}};
+    FixtureLotPlan plan{.stations = {OneParkingSlot(), OneWashingSlot()}};
     FixtureLot lot(plan);
     lot.wallet.tipChance = true;
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 2; }, 60.0));
@@ -133,15 +135,7 @@ TEST(TipTest, AtMostOneCoinLiesAtASlot) {
 }
 
 TEST(TipTest, NoChanceNoCoin) {
-    FixtureLot lot(FixtureLotPlan{
-        .stations = {
-            FixtureStation{.type = RequestType::Park,
-                           .slots = 1,
-                           .storedSlots = 1,
-                           .storedWorkers = 0,
-                           .needWorker = false},
-            FixtureStation{
-                .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 1}}});
+    FixtureLot lot(FixtureLotPlan{.stations = {OneParkingSlot(), OneWashingSlot()}});
     ASSERT_TRUE(lot.RunUntil([&] { return lot.Finished() >= 2; }, 60.0));
     EXPECT_TRUE(lot.wallet.tips.empty());
     EXPECT_EQ(lot.wallet.tipChanceDraws, 2);  // one draw per finished service
@@ -150,15 +144,7 @@ TEST(TipTest, NoChanceNoCoin) {
 // A service that ends in the frame its lot is queued for removal drops no coin: one made now
 // would be made under the dying lot.
 TEST(TipTest, NoCoinIsDroppedWhileTheLotIsBeingRemoved) {
-    const FixtureLotPlan plan{
-        .stations = {
-            FixtureStation{.type = RequestType::Park,
-                           .slots = 1,
-                           .storedSlots = 1,
-                           .storedWorkers = 0,
-                           .needWorker = false},
-            FixtureStation{
-                .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 1}}};
+    const FixtureLotPlan plan{.stations = {OneParkingSlot(), OneWashingSlot()}};
     // The frame the first service ends in, from an identical lot.
     int64_t frames = 0;
     {
@@ -229,11 +215,7 @@ TEST(StationLooksTest, LotsAndSlotsTakeTheirKindsLookAndKindsWithoutOneKeepTheTe
         .stations = {
             FixtureStation{
                 .type = RequestType::Washing, .slots = 1, .storedSlots = 1, .storedWorkers = 0},
-            FixtureStation{.type = RequestType::Park,
-                           .slots = 1,
-                           .storedSlots = 1,
-                           .storedWorkers = 0,
-                           .needWorker = false}}};
+            OneParkingSlot()}};
     plan.capacity = 0;
     FixtureLot lot(plan);
     lot.RunFrames(2);
