@@ -16,6 +16,7 @@
 #include "ui/hovering_text_canvas_controller.h"
 #include "ui/intro_screens.h"
 #include "ui/level_screens.h"
+#include "ui/locked_price_labels.h"
 #include "ui/number_text_canvas_controller.h"
 #include "ui/request_bubbles.h"
 #include "ui/resource_animation_controller.h"
@@ -165,8 +166,11 @@ void InstallGameScreens(platform::Scene& scene) {
 
     // The lot's floating feedback, under the screens.
     ShownScreenRoot(LoadScreen<ProgressBarBaseCanvas>(scene, "ui/progress_bars.json", canvases));
-    ShownScreenRoot(
-        LoadScreen<RequestBubbleBaseCanvas>(scene, "ui/request_bubbles.json", canvases));
+    if (platform::GameObject* bubbles = ShownScreenRoot(
+            LoadScreen<RequestBubbleBaseCanvas>(scene, "ui/request_bubbles.json", canvases))) {
+        // The locked stations' prices share the bubbles' canvas (no objects of their own).
+        bubbles->AddComponent<LockedPriceLabels>();
+    }
     if (platform::GameObject* numbers = ShownScreenRoot(
             LoadScreen<NumberTextCanvasController>(scene, "ui/number_text.json", canvases))) {
         numbers->AddComponent<UiParticleManager>();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "clientsystem/handler_factory.h"
 #include "clientsystem/handler_parent.h"
@@ -16,9 +17,11 @@
 #include "platform/headless_driver.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
+#include "platform_ui/font_fixture.h"
 #include "ui/entry_points.h"
 #include "ui/game_fixture.h"
 #include "ui/hovering_text_canvas_controller.h"
+#include "ui/locked_price_labels.h"
 #include "ui/lot_view.h"
 #include "ui/rewarded_offer_ui_controller.h"
 #include "ui/screen_elements.h"
@@ -88,6 +91,61 @@ TEST_F(GameScreensTest, AFreshInstallIsPlayedByTappingStationsPopupsAndTheGround
     Interface().Input().InjectTap(*ground);
     driver.RunFrames(3);
     EXPECT_FALSE(upgrade.GetGameObject().IsActiveSelf());
+}
+
+TEST_F(GameScreensTest, ALockedStationShowsItsUnlockPriceOverItsSignUntilItIsUnlocked) {
+    clientsystem::handlerParent& area = FirstArea();
+    clientsystem::HandlerFactory* station = CurrentRun().GetHandlerFactory(area.m_requestType);
+    ASSERT_NE(station, nullptr);
+    for (int i = 0; i < 60 && !area.GetGameObject().IsActiveInHierarchy(); ++i) {
+        driver.RunSeconds(1.0);
+    }
+    ASSERT_TRUE(area.m_lockedState->IsActiveInHierarchy());
+    if (Interface().Fonts() == nullptr) {
+        Interface().SetFonts(platform::ui::testing::GameFonts());
+    }
+    auto* labels = Scene().FindObjectOfType<LockedPriceLabels>();
+    ASSERT_NE(labels, nullptr);
+    const std::string amount = station->GetUnlockCost().ToString();
+    const std::string price = UpgradePopup::CostText(amount);
+
+    // The sign's label: the unlock popup's cost text, drawn over the sign on screen.
+    const std::optional<glm::vec3> sign =
+        WorldToScreenPoint(Scene(), area.m_lockedState->GetPosition() +
+                                        glm::vec3(0.0f, LockedPriceLabels::kHeightOverSign, 0.0f));
+    ASSERT_TRUE(sign.has_value());
+    const auto labelOfSign = [&]() -> const LockedPriceLabels::Label* {
+        for (const LockedPriceLabels::Label& label : labels->Labels()) {
+            if (glm::length(label.screen - glm::vec2(*sign)) < 1.0f) {
+                return &label;
+            }
+        }
+        return nullptr;
+    };
+    const LockedPriceLabels::Label* shown = labelOfSign();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, price);
+    // Its letters are in the interface's draw list around that point.
+    const auto glyphsAround = [&](glm::vec2 at) {
+        int glyphs = 0;
+        for (const platform::ui::UiQuad& quad : Interface().BuildDrawList().quads) {
+            const glm::vec2 centre = 0.5f * (quad.corners[0] + quad.corners[2]);
+            if (quad.kind == platform::ui::QuadKind::Glyph && glm::length(centre - at) < 120.0f) {
+                ++glyphs;
+            }
+        }
+        return glyphs;
+    };
+    const glm::vec2 at = shown->screen;
+    const int before = glyphsAround(at);
+    EXPECT_GE(before, static_cast<int>(amount.size()));
+
+    // Unlocked, the station's label goes and its letters with it.
+    Currency().AddResource(station->GetUnlockCost(), CurrencyType::Cash, SourceType::Default);
+    station->Unlock();
+    driver.RunFrames(2);
+    EXPECT_EQ(labelOfSign(), nullptr);
+    EXPECT_LE(glyphsAround(at), before - static_cast<int>(amount.size()));
 }
 
 TEST_F(GameScreensTest, AGiftBoxInsideAnOpenedStationsAreaOpensItsSlotWhenTapped) {
