@@ -5,11 +5,16 @@
 
 #include "foundation/singletons.h"
 #include "platform/json.h"
+#include "platform/json_number.h"
 
 namespace carlot::economy {
 
 /* The kinds of offer the offer screen can show (the game's flow uses `Investor`). */
 enum class OfferType : int { None = 0, Investor = 1, VipCar = 2 };
+/* Read as a whole number within the int range. */
+inline void from_json(const platform::Json& json, OfferType& out) {
+    platform::ReadEnumNumber(json, out);
+}
 
 /* The texts and picture of one kind of offer on the offer screen. */
 class OfferInfoSo {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/enum_names.h"
+#include "platform/json_number.h"
 
 namespace carlot {
 namespace {
@@ -117,6 +118,34 @@ bool ParseEnum(std::string_view text, UpgradeType& out) {
 }
 bool ParseEnum(std::string_view text, CurrencyType& out) {
     return ParseEnumIn(kCurrencyTypes, text, out);
+}
+
+void from_json(const platform::Json& json, RequestType& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, ClientType& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, UpgradeType& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, CurrencyType& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, SourceType& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, CarState& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, RoadType& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, RequestState& out) {
+    platform::ReadEnumNumber(json, out);
+}
+void from_json(const platform::Json& json, TaskState& out) {
+    platform::ReadEnumNumber(json, out);
 }
 
 }  // namespace carlot

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace carlot {
 
 /* A service a client asks for, and the kind of station that provides it. There is no 6 or 7. */
@@ -129,5 +131,19 @@ bool ParseEnum(std::string_view text, RequestType& out);
 bool ParseEnum(std::string_view text, ClientType& out);
 bool ParseEnum(std::string_view text, UpgradeType& out);
 bool ParseEnum(std::string_view text, CurrencyType& out);
+
+/* The JSON form of the enumerations is their number. Reading one takes a whole number within
+   the int range and refuses anything else with a JSON type error (nlohmann's own reading casts
+   any number, which is undefined beyond the range). Numbers that name no value are kept for the
+   reader to judge. */
+void from_json(const nlohmann::ordered_json& json, RequestType& out);
+void from_json(const nlohmann::ordered_json& json, ClientType& out);
+void from_json(const nlohmann::ordered_json& json, UpgradeType& out);
+void from_json(const nlohmann::ordered_json& json, CurrencyType& out);
+void from_json(const nlohmann::ordered_json& json, SourceType& out);
+void from_json(const nlohmann::ordered_json& json, CarState& out);
+void from_json(const nlohmann::ordered_json& json, RoadType& out);
+void from_json(const nlohmann::ordered_json& json, RequestState& out);
+void from_json(const nlohmann::ordered_json& json, TaskState& out);
 
 }  // namespace carlot

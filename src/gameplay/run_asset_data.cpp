@@ -2,21 +2,47 @@
 
 #include "foundation/mero_pref_adapter.h"
 #include "foundation/singletons.h"
+#include "platform/json_number.h"
 #include "platform/log.h"
 
 namespace carlot::gameplay {
 
 namespace {
 
+/* The heaviest weight of a vehicle kind: the weights of a run are added up as ints. */
+constexpr int kMaxVehicleWeight = 1000;
+
+/* A vehicle kind by name or number; an unknown one is logged and read as a car. */
 ClientType ReadClientType(const platform::Json& value) {
+    ClientType type = ClientType::Car;
     if (value.is_string()) {
-        ClientType type = ClientType::Car;
         if (!ParseEnum(value.get<std::string>(), type)) {
             platform::Log::Error("runs: unknown vehicle kind '" + value.get<std::string>() + "'");
         }
         return type;
     }
-    return static_cast<ClientType>(value.get<int>());
+    value.get_to(type);
+    if (EnumName(type).empty()) {
+        platform::Log::Error("runs: unknown vehicle kind " + value.dump());
+        return ClientType::Car;
+    }
+    return type;
+}
+
+int ReadVehicleWeight(const platform::Json& entry) {
+    const auto it = entry.find("Value");
+    if (it == entry.end()) {
+        return 0;
+    }
+    const std::optional<int> weight = platform::JsonToInt(*it);
+    if (!weight || *weight < 0 || *weight > kMaxVehicleWeight) {
+        throw platform::Json::out_of_range::create(406,
+                                                   "vehicle weight " + it->dump() +
+                                                       " is not a whole number from 0 to " +
+                                                       std::to_string(kMaxVehicleWeight),
+                                                   &entry);
+    }
+    return *weight;
 }
 
 }  // namespace
@@ -52,7 +78,7 @@ void from_json(const platform::Json& json, RunAssetData& data) {
     if (auto it = json.find("VehicleWeights"); it != json.end() && it->is_array()) {
         for (const auto& entry : *it) {
             data.VehicleWeights.emplace_back(ReadClientType(entry.at("Key")),
-                                             entry.value("Value", 0));
+                                             ReadVehicleWeight(entry));
         }
     }
 }

@@ -21,7 +21,7 @@ void from_json(const platform::Json& json, StationData& data) {
                                      "'");
             }
         } else {
-            data.m_requestType = static_cast<RequestType>(it->get<int>());
+            it->get_to(data.m_requestType);
         }
     }
     data.m_unitTemplate = json.value("m_unitTemplate", std::string());

@@ -74,7 +74,7 @@ void from_json(const platform::Json& json, TemplateBaseSo& data) {
                     continue;
                 }
             } else {
-                type = static_cast<RequestType>(key.get<int>());
+                key.get_to(type);
             }
             data.handlerSprites.emplace_back(type, entry.value("Value", std::string()));
         }

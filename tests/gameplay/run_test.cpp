@@ -264,6 +264,57 @@ TEST(RunBaseSoTest, LooksRunsUpByIdAndByLevelIndexWrapping) {
     EXPECT_EQ(back.runDict[0].Value.bounds, glm::vec2(-2.0f, 34.0f));
 }
 
+// A weight beyond the int range was cast (undefined), weights of a run are summed as ints, and a
+// number that names no vehicle kind (3) was kept, then written back as "" and read as a car.
+TEST(RunBaseSoTest, VehicleWeightsAreBoundedAndUnknownKindsReadAsCars) {
+    struct Case {
+        std::string weights;
+        std::vector<foundation::Pair<ClientType, int>> read;  // empty: refused
+        std::string message;                                  // the error logged or thrown
+    };
+    const std::vector<Case> cases{
+        {R"([{"Key": "Van", "Value": 5}, {"Key": 1, "Value": 1000}, {"Key": "Suv"}])",
+         {{ClientType::Van, 5}, {ClientType::Car, 1000}, {ClientType::Suv, 0}},
+         ""},
+        {R"([{"Key": 3, "Value": 2}])", {{ClientType::Car, 2}}, "unknown vehicle kind 3"},
+        {R"([{"Key": "Lorry", "Value": 2}])",
+         {{ClientType::Car, 2}},
+         "unknown vehicle kind 'Lorry'"},
+        {R"([{"Key": 4.0, "Value": 2.0}])", {{ClientType::Van, 2}}, ""},
+        {R"([{"Key": "Car", "Value": 1e30}])", {}, "vehicle weight 1e+30 is not a whole number"},
+        {R"([{"Key": "Car", "Value": 1001}])", {}, "vehicle weight 1001 is not a whole number"},
+        {R"([{"Key": "Car", "Value": -1}])", {}, "vehicle weight -1 is not a whole number"},
+        {R"([{"Key": "Car", "Value": 2.5}])", {}, "vehicle weight 2.5 is not a whole number"},
+        {R"([{"Key": 1e30, "Value": 1}])", {}, "whole number within the int range, got 1e+30"},
+        {R"([{"Key": 4294967297, "Value": 1}])", {}, "within the int range, got 4294967297"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weights);
+        const platform::Json json = platform::Json::parse(
+            R"({"runDict": [{"Key": "r0", "Value": {"VehicleWeights": )" + c.weights + "}}]}");
+        platform::LogCapture log;
+        if (c.read.empty()) {
+            try {
+                json.get<gameplay::RunBaseSo>();
+                ADD_FAILURE() << "read";
+            } catch (const platform::Json::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        const gameplay::RunBaseSo table = json.get<gameplay::RunBaseSo>();
+        ASSERT_EQ(table.runDict.size(), 1u);
+        EXPECT_EQ(table.runDict[0].Value.VehicleWeights, c.read);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), c.message.empty() ? 0 : 1);
+        if (!c.message.empty()) {
+            EXPECT_TRUE(log.Contains(c.message, platform::LogLevel::Error));
+        }
+        // What was read writes a form that reads back to itself.
+        const platform::Json written = table;
+        EXPECT_EQ(platform::Json(written.get<gameplay::RunBaseSo>()), written);
+    }
+}
+
 TEST(RunTest, MissingStationLotIsLoggedAndLeftOut) {
     FixtureLotPlan plan{.stations = {Service(RequestType::Washing, 1, 1.0f, 10.0f)}};
     plan.capacity = 0;
