@@ -62,12 +62,20 @@ std::optional<Json> Resources::LoadJson(const std::string& name, std::string* er
         }
         return std::nullopt;
     }
+    auto parsed = _parsed.find(name);
+    if (parsed != _parsed.end() && parsed->second.text == *text) {
+        return parsed->second.json;
+    }
     JsonFault fault;
     std::optional<Json> json = ParseJson(*text, &fault);
-    if (!json && error != nullptr) {
-        *error = name + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) +
-                 ": " + fault.what;
+    if (!json) {
+        if (error != nullptr) {
+            *error = name + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) +
+                     ": " + fault.what;
+        }
+        return json;
     }
+    _parsed[name] = Parsed{std::move(*text), *json};
     return json;
 }
 

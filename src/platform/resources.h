@@ -21,7 +21,8 @@ public:
     /* The text of a resource, or nothing when it does not exist or the name is unsafe. */
     std::optional<std::string> LoadText(const std::string& name) const;
     /* A JSON data asset. On a parse error returns nothing and sets `error` to
-       "<name>:<line>:<column>: <message>". */
+       "<name>:<line>:<column>: <message>". The text is read every time; a text equal to the
+       one last parsed for the name is not parsed again. */
     std::optional<Json> LoadJson(const std::string& name, std::string* error = nullptr) const;
     bool Exists(const std::string& name) const;
     /* Replaces the text of a resource in memory (tests, embedded builds). */
@@ -32,8 +33,14 @@ public:
     static std::string DefaultRoot();
 
 private:
+    struct Parsed {
+        std::string text;
+        Json json;
+    };
+
     std::string _root;
     std::unordered_map<std::string, std::string> _overrides;
+    mutable std::unordered_map<std::string, Parsed> _parsed;
 };
 
 }  // namespace carlot::platform
