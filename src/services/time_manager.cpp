@@ -12,10 +12,20 @@ void TimeManager::Awake() {
 }
 
 void TimeManager::Update() {
-    _applicationLifeTime += static_cast<double>(GetTime().unscaledDeltaTime);
+    const double frame = static_cast<double>(GetTime().unscaledDeltaTime);
+    _applicationLifeTime += frame;
+    _sinceStored += frame;
+    if (_sinceStored >= kStoreEverySeconds) {
+        Store();
+    }
 }
 
 void TimeManager::OnApplicationFocus(bool) {
+    Store();
+}
+
+void TimeManager::Store() {
+    _sinceStored = 0.0;
     MeroPrefAdapter::Of(GetScene())
         .SetFloat(_applicationLifeTimePref, static_cast<float>(_applicationLifeTime));
     MeroPrefAdapter::Of(GetScene()).Save();

@@ -34,22 +34,44 @@ TEST(TimeManagerTest, PlayTimeAddsUpOverTwoProgramRunsOnOneStore) {
     {
         ProgramRun first(disk);
         EXPECT_EQ(first.time->GetAppLifeTime(), 0.0f);  // fresh install
-        first.Play(40, 0.25f);                          // 10 s
+        first.Play(24, 0.25f);                          // 6 s
         first.scene.SendApplicationFocus(false);        // stored and flushed
         EXPECT_EQ(disk.SaveCount(), 1);
-        first.Play(12, 0.25f);  // 3 s after the last focus change: lost with the run
-        EXPECT_FLOAT_EQ(first.time->GetAppLifeTime(), 13.0f);
+        first.Play(12, 0.25f);  // 3 s after the last store: lost with the run
+        EXPECT_FLOAT_EQ(first.time->GetAppLifeTime(), 9.0f);
+        EXPECT_EQ(disk.SaveCount(), 1);
     }
     platform::MemoryPreferenceStore afterKill = disk.LastSaved();
-    EXPECT_FLOAT_EQ(afterKill.GetFloat("AppLifeTime"), 10.0f);
+    EXPECT_FLOAT_EQ(afterKill.GetFloat("AppLifeTime"), 6.0f);
     {
         ProgramRun second(afterKill);
-        EXPECT_FLOAT_EQ(second.time->GetAppLifeTime(), 10.0f);  // read at creation
+        EXPECT_FLOAT_EQ(second.time->GetAppLifeTime(), 6.0f);  // read at creation
         second.Play(20, 0.25f);
         second.scene.SendApplicationFocus(true);
-        EXPECT_FLOAT_EQ(second.time->GetAppLifeTime(), 15.0f);
-        EXPECT_FLOAT_EQ(afterKill.LastSaved().GetFloat("AppLifeTime"), 15.0f);
+        EXPECT_FLOAT_EQ(second.time->GetAppLifeTime(), 11.0f);
+        EXPECT_FLOAT_EQ(afterKill.LastSaved().GetFloat("AppLifeTime"), 11.0f);
     }
+}
+
+// A program killed without ever losing focus keeps its play time and every write still waiting
+// in the store, such as the balance an idle player earned, up to the last ten seconds.
+TEST(TimeManagerTest, EveryTenSecondsOfPlayTheTimeAndWaitingWritesReachTheStore) {
+    platform::MemoryPreferenceStore disk;
+    ProgramRun run(disk);
+    MeroPrefAdapter::Of(run.scene).SetInt("cash", 5);  // waits for a flush
+    run.scene.SetTimeScale(0.0f);                      // real time counts, paused or not
+    run.Play(39, 0.25f);
+    EXPECT_EQ(disk.SaveCount(), 0);
+    run.Play(1, 0.25f);  // 10 s
+    ASSERT_EQ(disk.SaveCount(), 1);
+    platform::MemoryPreferenceStore afterKill = disk.LastSaved();
+    EXPECT_EQ(afterKill.GetInt("cash"), 5);
+    EXPECT_FLOAT_EQ(afterKill.GetFloat("AppLifeTime"), 10.0f);
+    run.scene.SendApplicationFocus(false);  // a focus change starts the ten seconds again
+    run.Play(39, 0.25f);
+    EXPECT_EQ(disk.SaveCount(), 2);
+    run.Play(1, 0.25f);
+    EXPECT_EQ(disk.SaveCount(), 3);
 }
 
 TEST(TimeManagerTest, CountsRealTimeEvenWhenTheGameIsPausedOrAFrameStalls) {
