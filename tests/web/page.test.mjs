@@ -14,6 +14,7 @@ import {
   startHarness,
   stats,
   tapElement,
+  tapPastLevelStart,
   touchDrag,
   unexpectedErrors,
   waitForFirstStation,
@@ -119,6 +120,7 @@ describe("the page on a phone", () => {
   it("opens a station by real touches, keeps it over a reload and forgets it with the storage", async () => {
     const { page, context, errors } = await phonePage(harness);
     await openGame(harness, page);
+    await tapPastLevelStart(page);
     const start = await waitForFirstStation(page);
     const first = start.stations[0];
     assert.equal(first.locked, true);
@@ -169,6 +171,7 @@ describe("the page on a phone", () => {
   it("scrolls the lot with a finger drag and glides on after the finger lifts", async () => {
     const { page, context, errors } = await phonePage(harness);
     await openGame(harness, page);
+    await tapPastLevelStart(page);
     await advance(page, 30);
     // Short drags (a drag moves the camera by its length times the frame time, and frames are
     // long on a software GPU): up the screen first, the camera starting near the lower end.
@@ -202,6 +205,14 @@ describe("the page on a phone", () => {
 
   it("grants the profit booster when a watched advert is closed by touch, once", async () => {
     const { page, context, errors } = await phonePage(harness);
+    // A returning player past the first lot's tutorial (a new game shows the booster only at
+    // the tutorial's booster step).
+    await page.addInitScript(() => {
+      window.localStorage.setItem("carlot", JSON.stringify({
+        tutorial: { type: "int", value: 4 },
+        first_tutorial: { type: "int", value: 1 },
+      }));
+    });
     await openGame(harness, page);
     const booster = "HomeUiController/m_profitRewardedButton/m_button";
     await page.waitForFunction((p) => window.carlot.query(p).interactable, booster,

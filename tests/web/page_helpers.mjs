@@ -127,6 +127,16 @@ export async function tapElement(page, elementPath) {
   await page.touchscreen.tap(x + width / 2, y + height / 2);
 }
 
+/* Taps START on the card a new lot opens with, by a real touch, and waits until it has gone. */
+export async function tapPastLevelStart(page) {
+  const start = "LevelStartUiController/m_chargeButton";
+  await page.waitForFunction((p) => window.carlot.query(p).interactable, start,
+                             { timeout: 20000, polling: 100 });
+  await tapElement(page, start);
+  await page.waitForFunction(() => !window.carlot.query("LevelStartUiController").visible, null,
+                             { timeout: 10000, polling: 100 });
+}
+
 /* A finger drag through the browser's own touch input: down at `from`, `steps` moves to `to`
    (page pixels) a little apart, `beforeLift` (if any) awaited, then up. Resolves when the finger
    is lifted. */
