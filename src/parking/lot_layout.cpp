@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/json_number.h"
 #include "platform/resources.h"
 
 namespace carlot::parking {
@@ -12,6 +13,19 @@ namespace {
 struct LayoutError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+/* Metres from the lot's origin (and degrees of yaw) beyond which a layout number is a mistake:
+   a lot is tens of metres wide, and positions far out overflow once placed and turned. */
+constexpr float kLayoutNumberBound = 100000.0f;
+
+float ReadNumber(const platform::Json& json, const std::string& path) {
+    const std::optional<float> value = platform::JsonToBoundedFloat(json, kLayoutNumberBound);
+    if (!value) {
+        throw LayoutError(path + ": expected a number between -100000 and 100000, got " +
+                          json.dump());
+    }
+    return *value;
+}
 
 const platform::Json& Need(const platform::Json& json, const char* key, const std::string& path) {
     auto it = json.find(key);
@@ -25,12 +39,8 @@ glm::vec3 ReadVec3(const platform::Json& json, const std::string& path) {
     if (!json.is_array() || json.size() != 3) {
         throw LayoutError(path + ": expected [x, y, z]");
     }
-    for (const auto& v : json) {
-        if (!v.is_number()) {
-            throw LayoutError(path + ": expected numbers");
-        }
-    }
-    return glm::vec3(json[0].get<float>(), json[1].get<float>(), json[2].get<float>());
+    return glm::vec3(ReadNumber(json[0], path), ReadNumber(json[1], path),
+                     ReadNumber(json[2], path));
 }
 
 LotPoint ReadPoint(const platform::Json& json, const std::string& path) {
@@ -40,10 +50,7 @@ LotPoint ReadPoint(const platform::Json& json, const std::string& path) {
     LotPoint point;
     point.position = ReadVec3(Need(json, "position", path), path + ".position");
     if (auto it = json.find("yaw"); it != json.end()) {
-        if (!it->is_number()) {
-            throw LayoutError(path + ".yaw: expected a number");
-        }
-        point.yaw = it->get<float>();
+        point.yaw = ReadNumber(*it, path + ".yaw");
     }
     return point;
 }
@@ -87,7 +94,8 @@ LotStation ReadStation(const platform::Json& json, const std::string& path) {
         if (!it->is_array() || it->size() != 2) {
             throw LayoutError(path + ".area.size: expected [width, depth]");
         }
-        station.size = glm::vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+        station.size = glm::vec2(ReadNumber((*it)[0], path + ".area.size"),
+                                 ReadNumber((*it)[1], path + ".area.size"));
     }
     const platform::Json& slots = Need(json, "slots", path);
     if (!slots.is_array()) {
@@ -122,8 +130,9 @@ std::optional<LotLayout> ReadLotLayout(const platform::Json& json, const std::st
             if (!it->is_array() || it->size() != 4) {
                 throw LayoutError("lotBounds: expected [minX, minZ, maxX, maxZ]");
             }
-            layout.lotBounds = glm::vec4((*it)[0].get<float>(), (*it)[1].get<float>(),
-                                         (*it)[2].get<float>(), (*it)[3].get<float>());
+            layout.lotBounds =
+                glm::vec4(ReadNumber((*it)[0], "lotBounds"), ReadNumber((*it)[1], "lotBounds"),
+                          ReadNumber((*it)[2], "lotBounds"), ReadNumber((*it)[3], "lotBounds"));
         }
         layout.clientSpawnPoint =
             ReadPoint(Need(json, "clientSpawnPoint", "layout"), "clientSpawnPoint");
@@ -133,7 +142,9 @@ std::optional<LotLayout> ReadLotLayout(const platform::Json& json, const std::st
             ReadPoint(Need(json, "clientExitPoint", "layout"), "clientExitPoint");
         const platform::Json& gathering = Need(json, "gatheringPoint", "layout");
         layout.gatheringPoint = ReadPoint(gathering, "gatheringPoint");
-        layout.gatheringScale = gathering.value("scale", 1.0f);
+        if (auto it = gathering.find("scale"); it != gathering.end()) {
+            layout.gatheringScale = ReadNumber(*it, "gatheringPoint.scale");
+        }
         const platform::Json& stations = Need(json, "stations", "layout");
         if (!stations.is_array()) {
             throw LayoutError("stations: expected a list");

@@ -32,6 +32,20 @@ inline std::optional<int> JsonToInt(const Json& json) {
     return std::nullopt;
 }
 
+/* The number `json` holds when it is one whose magnitude is at most `bound` (so finite, and a
+   float without overflow); nothing for any other value. A plain get<float>() of 1e308 is an
+   out-of-range conversion. */
+inline std::optional<float> JsonToBoundedFloat(const Json& json, float bound) {
+    if (!json.is_number()) {
+        return std::nullopt;
+    }
+    const double value = json.get<double>();
+    if (!(std::fabs(value) <= static_cast<double>(bound))) {
+        return std::nullopt;
+    }
+    return static_cast<float>(value);
+}
+
 /* Reads an enumeration written as its number (how Json writes enumerations): the whole number
    of `JsonToInt`, else a JSON type error naming the value. */
 template <class E>

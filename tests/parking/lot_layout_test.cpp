@@ -157,6 +157,15 @@ TEST(LotLayoutTest, ReaderNamesTheBadElement) {
         {"short position", "[0, 0, 5], \"yaw\"", "[0, 5], \"yaw\"",
          "stations[0].slots[0].vehicleTarget.position"},
         {"missing queue", "\"clientQueuePoint\"", "\"queue\"", "clientQueuePoint: missing"},
+        // Beyond a float, or so far out that placing and turning it overflows.
+        {"position out of range", "[0, 0, 5], \"yaw\"", "[0, 0, 1e308], \"yaw\"",
+         "stations[0].slots[0].vehicleTarget.position: expected a number between"},
+        {"position far out", "[0, 0, 5], \"yaw\"", "[0, 0, -3e5], \"yaw\"",
+         "stations[0].slots[0].vehicleTarget.position: expected a number between"},
+        {"yaw as text", "\"yaw\": 90", "\"yaw\": \"east\"",
+         "stations[0].slots[0].vehicleTarget.yaw"},
+        {"size as text", "[8, 7]", "[8, \"wide\"]", "stations[0].area.size"},
+        {"scale out of range", "\"scale\": 2", "\"scale\": 1e39", "gatheringPoint.scale"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
