@@ -10,6 +10,7 @@
 #include "parking/vehicle_exhaust_controller.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/animation.h"
+#include "platform/json_number.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/render/renderer.h"
@@ -31,6 +32,9 @@ using parking::VehicleColorRandomizer;
 using parking::VehicleExhaustController;
 using parking::VehicleVfxController;
 namespace {
+
+/* Paint versions a part's mesh list can hold; the shipped looks use one or two. */
+constexpr int kMaxMeshSlots = 64;
 
 glm::vec3 Vec3(const platform::Json& data, const char* key, glm::vec3 fallback) {
     auto it = data.find(key);
@@ -196,8 +200,12 @@ std::string ValidateVehicleLooks(const platform::Json& looks, const std::string&
             if (partList[p].contains("position") && !IsVec3(partList[p].at("position"))) {
                 return fail(pat + ".position", "expected [x, y, z]");
             }
-            if (partList[p].value("meshSlots", 1) < 1) {
-                return fail(pat + ".meshSlots", "must be at least 1");
+            if (auto slots = partList[p].find("meshSlots"); slots != partList[p].end()) {
+                const std::optional<int> count = platform::JsonToInt(*slots);
+                if (!count || *count < 1 || *count > kMaxMeshSlots) {
+                    return fail(pat + ".meshSlots", "must be a whole number from 1 to " +
+                                                        std::to_string(kMaxMeshSlots));
+                }
             }
         }
         const platform::Json wheelList = model.value("wheels", platform::Json::array());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/json_number.h"
 #include "platform/resources.h"
 
 namespace carlot::traffic {
@@ -129,11 +130,11 @@ platform::Json RoadTypeToJson(RoadType type) {
 
 bool RoadTypeFromJson(const platform::Json& json, RoadType& out) {
     if (json.is_number_integer()) {
-        int value = json.get<int>();
-        if (value < 0 || value > 15) {
+        const std::optional<int> value = platform::JsonToInt(json);
+        if (!value || *value < 0 || *value > 15) {
             return false;
         }
-        out = static_cast<RoadType>(value);
+        out = static_cast<RoadType>(*value);
         return true;
     }
     auto one = [](const platform::Json& item, RoadType& flags) {
@@ -215,10 +216,12 @@ std::optional<RoadNetwork> ReadRoadNetwork(const platform::Json& json, const std
             }
             if (w.contains("clientType")) {
                 const platform::Json& c = w.at("clientType");
-                if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 127) {
+                const std::optional<int> flags =
+                    c.is_number_integer() ? platform::JsonToInt(c) : std::nullopt;
+                if (!flags || *flags < 0 || *flags > 127) {
                     r.Fail(at + ".clientType", "expected vehicle kind flags 0 to 127");
                 } else {
-                    way->clientType = static_cast<ClientType>(c.get<int>());
+                    way->clientType = static_cast<ClientType>(*flags);
                 }
             }
             if (!r.Failed()) {

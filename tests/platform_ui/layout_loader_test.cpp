@@ -193,6 +193,9 @@ TEST_F(Layouts, ABadLayoutIsRefusedNamingFileElementAndFieldAndBuildsNothing) {
          "element 'Screen/a': field 'children': expected a list of elements"},
         {"active not a flag", with(R"({"name": "a", "active": "no"})"),
          "element 'Screen/a': field 'active': expected true or false"},
+        {"sort order beyond int",
+         with(R"({"name": "a", "components": [{"type": "Canvas", "sortOrder": 4294967296}]})"),
+         "element 'Screen/a': field 'Canvas.sortOrder': expected a whole number within the int"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -113,6 +113,13 @@ TEST(RoadNetworkTest, BadNetworksNameTheFileAndTheElement) {
          "roads.json: ways[0].roadType: missing"},
         {"bad client type", [](platform::Json& j) { j["ways"][0]["clientType"] = 300; },
          "roads.json: ways[0].clientType: expected vehicle kind flags 0 to 127"},
+        // Beyond the int range: read as a plain int it would wrap to a valid kind (4294967299 is
+        // 3).
+        {"client type beyond int",
+         [](platform::Json& j) { j["ways"][0]["clientType"] = 4294967299LL; },
+         "roads.json: ways[0].clientType: expected vehicle kind flags 0 to 127"},
+        {"road kind beyond int", [](platform::Json& j) { j["ways"][0]["roadType"] = 4294967297LL; },
+         "roads.json: ways[0].roadType: unknown road kind 4294967297"},
         {"point to no way", [](platform::Json& j) { j["intersectionPoints"][0]["w2Id"] = "w-x"; },
          "roads.json: intersectionPoints[0].w2Id: no way has the id \"w-x\""},
         {"obstacle without end", [](platform::Json& j) { j["obstacles"][0].erase("endPoint"); },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -57,6 +58,44 @@ TEST(ShippedLooksTest, EveryPartOfEveryModelHasMeshesForEveryColourOfItsKind) {
         }
     }
     EXPECT_EQ(kinds.size(), 7u);  // one look per vehicle kind
+}
+
+TEST(ShippedLooksTest, ALookFileWithABadElementIsRefusedByName) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::Json&)> damage;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no slot", [](platform::Json& l) { l["models"][0]["parts"][0]["meshSlots"] = 0; },
+         "models[0].parts[0].meshSlots: must be a whole number from 1 to 64"},
+        // A billion paint versions would be allocated for every vehicle built.
+        {"a billion slots",
+         [](platform::Json& l) { l["models"][0]["parts"][0]["meshSlots"] = 1000000000; },
+         "models[0].parts[0].meshSlots"},
+        {"beyond int", [](platform::Json& l) { l["models"][0]["parts"][0]["meshSlots"] = 3e9; },
+         "models[0].parts[0].meshSlots"},
+        {"half a slot", [](platform::Json& l) { l["models"][0]["parts"][0]["meshSlots"] = 1.5; },
+         "models[0].parts[0].meshSlots"},
+        {"slots as text",
+         [](platform::Json& l) { l["models"][0]["parts"][0]["meshSlots"] = "two"; },
+         "models[0].parts[0].meshSlots"},
+        {"part twice",
+         [](platform::Json& l) { l["models"][0]["parts"].push_back(l["models"][0]["parts"][0]); },
+         "listed twice"},
+        {"length as text", [](platform::Json& l) { l["vehicle"]["carLength"] = "long"; },
+         "vehicle.carLength: expected a number"},
+        {"same name", [](platform::Json& l) { l["models"].push_back(l["models"][0]); },
+         "used by an earlier model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Json looks = Looks();
+        c.damage(looks);
+        const std::string problem = game::ValidateVehicleLooks(looks, game::kVehicleLookFile);
+        EXPECT_NE(problem.find(game::kVehicleLookFile), std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.expected), std::string::npos) << problem;
+    }
 }
 
 TEST(ShippedLooksTest, EveryVehicleKindARunWeighsHasALookOfExactlyThatKind) {

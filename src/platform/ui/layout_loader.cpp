@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/json_number.h"
 #include "platform/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -397,10 +398,11 @@ int ComponentFields::Integer(const char* key, int fallback) {
     if (value == nullptr) {
         return fallback;
     }
-    if (!value->is_number_integer()) {
-        Fail(key, "expected a whole number, not " + Describe(*value));
+    const std::optional<int> number = value->is_number_integer() ? JsonToInt(*value) : std::nullopt;
+    if (!number) {
+        Fail(key, "expected a whole number within the int range, not " + Describe(*value));
     }
-    return value->get<int>();
+    return *number;
 }
 
 bool ComponentFields::Flag(const char* key, bool fallback) {
