@@ -6,6 +6,7 @@
 #include "platform/ui/software_raster.h"
 #include "platform/ui/ui_query.h"
 #include "ui/interface_fixture.h"
+#include "ui/mero_tmp.h"
 #include "ui/picture_fixture.h"
 
 namespace carlot::ui {
@@ -61,6 +62,60 @@ TEST(ScreenPicture, HomeScreenDrawsItsButtonsLabelsAndIcons) {
               300);
     // The hidden darkening image darkens nothing.
     EXPECT_LT(Distance(image.At(400, 700), {0.42f, 0.72f, 0.36f, 1}), 0.02f);
+}
+
+// A money text rising from a station passes under the screens: centred on any home button or
+// on the top bar's cash, it leaves the element as it was (its rounded corners aside), while it
+// shows around it (ui_money_under_buttons.png, the last case).
+TEST(ScreenPicture, MoneyTextPassesUnderTheHomeButtonsAndTheTopBar) {
+    for (const char* path :
+         {"HomeUiController/m_taskButton", "HomeUiController/m_letterButton",
+          "HomeUiController/m_inventoryButton", "HomeUiController/m_settingsButton",
+          "HomeUiController/m_button", "TopBarUiController/CashPanel"}) {
+        SCOPED_TRACE(path);
+        InterfaceScene ui;
+        ui.system->SetScreen(platform::ui::RenderSizeFor(1080, 2340));
+        ui.Load("ui/home.json");
+        ui.Load("ui/top_bar.json");
+        platform::GameObject* numbers = ui.Load("ui/number_text.json");
+        const Rect element = UiQuery(*ui.system).Inspect(path).screenRect;
+        const auto draw = [&] {
+            RgbaImage image(ui.system->Screen().width, ui.system->Screen().height,
+                            {0.42f, 0.72f, 0.36f, 1});
+            platform::ui::RasterizeDrawList(ui.system->BuildDrawList(), ui.system->Fonts()->Atlas(),
+                                            image);
+            return image;
+        };
+        const RgbaImage without = draw();
+        platform::GameObject* money = ui.Load("ui/money_text.json", numbers);
+        money->GetComponent<MeroTMP>()->SetText("<sprite=\"ic_coin\" index=0> 888.88M");
+        money->GetComponent<platform::ui::RectTransform>()->SetPosition(element.Center());
+        const RgbaImage with = draw();
+        testing::WritePicture(with, "ui_money_under_buttons.png");
+
+        // Pixels of a rectangle that the text changed by more than `by`.
+        const auto changed = [&](const Rect& rect, float by) {
+            int count = 0;
+            for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.Max().y); ++y) {
+                for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.Max().x); ++x) {
+                    count += Distance(with.At(x, y), without.At(x, y)) > by ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        // Inside the element, clear of its rounded corners, at most what shows through the
+        // slightly see-through settings button and cash pill.
+        const Rect inner{element.x + 0.2f * element.width, element.y + 0.2f * element.height,
+                         0.6f * element.width, 0.6f * element.height};
+        EXPECT_EQ(changed(inner, 0.1f), 0);
+        // The text is there: a band as wide as the text's box across the element's middle, on
+        // the screen.
+        const Rect screen{0.0f, 0.0f, static_cast<float>(with.width),
+                          static_cast<float>(with.height)};
+        const Rect band = screen.Intersect(
+            Rect{element.Center().x - 200.0f, element.Center().y - 20.0f, 400.0f, 40.0f});
+        EXPECT_GT(changed(band, 0.01f), 100);
+    }
 }
 
 // The task list open over the home screen with 13 rows, scrolled to the top: rows inside the
