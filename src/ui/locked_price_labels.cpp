@@ -17,6 +17,10 @@ constexpr platform::ui::Rect kLabelRect{-160.0f, -30.0f, 320.0f, 60.0f};
 const platform::ui::Color kLabelColor{1.0f, 0.96f, 0.78f, 1.0f};
 const platform::ui::Color kOutlineColor{0.12f, 0.1f, 0.08f, 1.0f};
 constexpr float kOutlineWidth = 0.18f;
+/* The coin icon sits on a dark disc of the outline's colour, as the top bar's coin sits on its
+   dark pill: gold alone hardly shows on the light lot. Its diameter, a fraction of the letter
+   size. */
+constexpr float kCoinDiscSize = 1.12f;
 
 }  // namespace
 
@@ -82,7 +86,18 @@ void LockedPriceLabels::AppendQuads(const platform::ui::QuadContext& context,
             quad.weight = g.weight * context.pixelScale;
             quad.color = g.color;
             quad.color.w *= node.alpha;
-            if (!g.sprite) {
+            if (g.sprite) {
+                const glm::vec2 centre = 0.5f * (g.min + g.max);
+                const float half = 0.5f * kCoinDiscSize * layout.fontSize;
+                platform::ui::UiQuad disc = platform::ui::QuadFor(
+                    node,
+                    platform::ui::Rect{centre.x - half, centre.y - half, 2.0f * half, 2.0f * half});
+                disc.kind = platform::ui::QuadKind::Shape;
+                disc.shape = platform::ui::ShapeKind::Circle;
+                disc.color = kOutlineColor;
+                disc.color.w *= node.alpha;
+                out.push_back(disc);
+            } else {
                 quad.outlineWidth = kOutlineWidth * layout.fontSize * context.pixelScale;
                 quad.outlineColor = kOutlineColor;
                 quad.outlineColor.w *= node.alpha;

@@ -1,4 +1,5 @@
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "gameplay/run.h"
 #include "parking/click_listener.h"
 #include "platform/headless_driver.h"
+#include "platform/ui/software_raster.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
 #include "platform_ui/font_fixture.h"
@@ -23,6 +25,7 @@
 #include "ui/hovering_text_canvas_controller.h"
 #include "ui/locked_price_labels.h"
 #include "ui/lot_view.h"
+#include "ui/picture_fixture.h"
 #include "ui/rewarded_offer_ui_controller.h"
 #include "ui/screen_elements.h"
 #include "ui/station_popup_ui_controller.h"
@@ -146,6 +149,54 @@ TEST_F(GameScreensTest, ALockedStationShowsItsUnlockPriceOverItsSignUntilItIsUnl
     driver.RunFrames(2);
     EXPECT_EQ(labelOfSign(), nullptr);
     EXPECT_LE(glyphsAround(at), before - static_cast<int>(amount.size()));
+}
+
+// The unlock price's coin reads on the lot's light ground as its letters do: gold on a dark
+// disc of the letters' outline colour, no ground showing between its ring and its sign. The
+// label's part of the picture is written to the build folder (ui_locked_price.png).
+TEST_F(GameScreensTest, TheLockedPriceCoinStandsOnADarkDiscOverTheLightGround) {
+    clientsystem::handlerParent& area = FirstArea();
+    for (int i = 0; i < 60 && !area.GetGameObject().IsActiveInHierarchy(); ++i) {
+        driver.RunSeconds(1.0);
+    }
+    ASSERT_TRUE(area.m_lockedState->IsActiveInHierarchy());
+    if (Interface().Fonts() == nullptr) {
+        Interface().SetFonts(platform::ui::testing::GameFonts());
+    }
+    driver.RunFrames(1);
+    auto* labels = Scene().FindObjectOfType<LockedPriceLabels>();
+    ASSERT_NE(labels, nullptr);
+    ASSERT_FALSE(labels->Labels().empty());
+    const glm::vec2 at = labels->Labels().front().screen;
+
+    // The label's quads alone, over a light ground; the coin is the glyph of the coin's colour.
+    const platform::ui::Color gold = Interface().Fonts()->FindIcon("ic_coin")->color;
+    platform::ui::DrawList label;
+    std::optional<platform::ui::Rect> coin;
+    for (const platform::ui::UiQuad& quad : Interface().BuildDrawList().quads) {
+        const glm::vec2 lower = glm::min(quad.corners[0], quad.corners[2]);
+        const glm::vec2 upper = glm::max(quad.corners[0], quad.corners[2]);
+        if (glm::length(0.5f * (lower + upper) - at) > 200.0f) {
+            continue;
+        }
+        label.quads.push_back(quad);
+        if (quad.kind == platform::ui::QuadKind::Glyph &&
+            testing::Distance(quad.color, gold) < 0.01f) {
+            coin = platform::ui::Rect{lower.x, lower.y, upper.x - lower.x, upper.y - lower.y};
+        }
+    }
+    ASSERT_TRUE(coin.has_value());
+    const platform::ui::Color ground{0.75f, 0.77f, 0.8f, 1.0f};
+    platform::ui::RgbaImage image(Interface().Screen().width, Interface().Screen().height, ground);
+    platform::ui::RasterizeDrawList(label, Interface().Fonts()->Atlas(), image);
+    testing::WritePicture(image, "ui_locked_price.png");
+
+    // The coin's middle (its sign and the gap around it): gold and dark, no ground.
+    const platform::ui::Rect middle{coin->x + 0.3f * coin->width, coin->y + 0.3f * coin->height,
+                                    0.4f * coin->width, 0.4f * coin->height};
+    EXPECT_EQ(testing::CountNear(image, middle, ground), 0);
+    EXPECT_GT(testing::CountNear(image, middle, gold), 10);
+    EXPECT_GT(testing::CountNear(image, middle, {0.12f, 0.1f, 0.08f, 1.0f}), 10);
 }
 
 TEST_F(GameScreensTest, AGiftBoxInsideAnOpenedStationsAreaOpensItsSlotWhenTapped) {
