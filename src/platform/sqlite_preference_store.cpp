@@ -227,6 +227,14 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open() {
             return OpenResult::Unusable;
         }
     }
+    if (int result = run(kCreateTable, nullptr); result != SQLITE_OK) {
+        return failure(result);
+    }
+    // Read and write-checked before the journal mode changes: switching to a write-ahead
+    // journal rewrites the file's header, and a file refused must stay as it was found.
+    if (OpenResult loaded = Load(); loaded != OpenResult::Opened) {
+        return loaded;
+    }
     std::string journal;
     if (int result = run("PRAGMA journal_mode=WAL", &journal); result != SQLITE_OK) {
         return failure(result);
@@ -244,10 +252,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open() {
         result != SQLITE_OK) {
         return failure(result);
     }
-    if (int result = run(kCreateTable, nullptr); result != SQLITE_OK) {
-        return failure(result);
-    }
-    return Load();
+    return OpenResult::Opened;
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Load() {

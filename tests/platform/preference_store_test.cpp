@@ -666,6 +666,7 @@ TEST_F(SqlitePreferenceStoreTest, AFileThatRefusesWritesIsRefusedAtOpenAndKeptAs
         const std::string file = caseDir.File("prefs.sqlite");
         ASSERT_FALSE(c.make(file).empty());
         const std::string rows = RawConnection(file).Query("SELECT count(*) FROM prefs");
+        const std::string bytes = ReadFile(file);
         {
             LogCapture log;
             SqlitePreferenceStore store(file);
@@ -677,6 +678,8 @@ TEST_F(SqlitePreferenceStoreTest, AFileThatRefusesWritesIsRefusedAtOpenAndKeptAs
             store.SetInt("level", 5);
             EXPECT_FALSE(store.Save());
         }
+        // Byte for byte: not even its journal mode in the header was switched.
+        EXPECT_TRUE(ReadFile(file) == bytes) << "the refused file was changed";
         EXPECT_EQ(RawConnection(file).Query("SELECT count(*) FROM prefs"), rows);
     }
 }
