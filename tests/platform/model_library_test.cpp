@@ -65,6 +65,52 @@ TEST(ModelLibraryTest, APartIsBuiltAroundItsPivotAndTheWholeModelWhereAuthored) 
     EXPECT_GT(library.Radius(library.Resolve("toy")), 1.0f);
 }
 
+TEST(ModelLibraryTest, AShadowStandInCoversItsMeshWithFewerTriangles) {
+    const std::string cases[] = {
+        R"("shape": "roundedBox", "size": [1.2, 0.5, 2.2], "radius": 0.15)",
+        R"("shape": "roundedBox", "size": [0.4, 0.4, 0.4], "radius": 0.2, "segments": 24)",
+        R"("shape": "cylinder", "radius": 0.3, "height": 0.2, "turn": [0, 0, 90])",
+        R"("shape": "cylinder", "radius": 0.05, "radiusTop": 0.0, "height": 0.2, "segments": 10)",
+        R"("shape": "capsule", "radius": 0.25, "length": 0.6)",
+        R"("shape": "sphere", "radius": 0.4, "segments": 16)",
+        R"("shape": "torus", "radius": 0.5, "tube": 0.1, "turn": [90, 0, 0])",
+    };
+    for (const std::string& shape : cases) {
+        SCOPED_TRACE(shape);
+        ModelLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.LoadPalette(Palette(), "palette.json", error)) << error;
+        ASSERT_TRUE(library.LoadModels(
+            Json::parse(R"({"models": [{"name": "m", "parts": [{"name": "p", "shapes": [{)" +
+                        shape + R"(, "at": [0.5, 1, -2], "slot": "tyre"}]}]}]})"),
+            "m.json", error))
+            << error;
+        const MeshId id = library.Resolve("m");
+        const MeshData* mesh = library.Get(id);
+        const MeshData* proxy = library.GetShadowProxy(id);
+        ASSERT_NE(proxy, nullptr);
+        ASSERT_NE(proxy, mesh);
+        EXPECT_GT(proxy->TriangleCount(), 0u);
+        EXPECT_LE(proxy->TriangleCount() * 10, mesh->TriangleCount() * 6);
+        // Where the mesh is: inside its box and reaching close to each side of it.
+        glm::vec3 lo;
+        glm::vec3 hi;
+        glm::vec3 proxyLo;
+        glm::vec3 proxyHi;
+        mesh->Bounds(lo, hi);
+        proxy->Bounds(proxyLo, proxyHi);
+        const glm::vec3 reach = (hi - lo) * 0.15f;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(proxyLo[axis], lo[axis] - 1e-4f) << axis;
+            EXPECT_LE(proxyHi[axis], hi[axis] + 1e-4f) << axis;
+            EXPECT_LE(proxyLo[axis], lo[axis] + reach[axis]) << axis;
+            EXPECT_GE(proxyHi[axis], hi[axis] - reach[axis]) << axis;
+        }
+    }
+    ModelLibrary library;
+    EXPECT_EQ(library.GetShadowProxy(kNoMesh), nullptr);
+}
+
 TEST(ModelLibraryTest, ABadModelFileIsRefusedByNameAndAddsNothing) {
     struct Case {
         std::string what;

@@ -80,6 +80,65 @@ TEST(RendererTest, WhatIsSwitchedOffOrOutOfViewIsNotDrawn) {
     EXPECT_EQ(world.backend->Stats().triangles, one);
 }
 
+/* The triangles a frame's calls draw in one pass from one geometry. */
+int64_t TrianglesOf(const NullRenderBackend& backend, RenderPass pass, Geometry geometry) {
+    int64_t triangles = 0;
+    for (const DrawCall& call : backend.LastCalls()) {
+        triangles += call.pass == pass && call.geometry == geometry ? call.indexCount / 3 : 0;
+    }
+    return triangles;
+}
+
+TEST(RendererTest, MovingThingsCastTheirStandInsShadowsAlsoFromJustOutsideTheView) {
+    RenderWorld world;
+    std::string error;
+    ASSERT_TRUE(world.renderer->Models().LoadModels(Json::parse(R"({"models": [
+        {"name": "pebble", "parts": [{"name": "body", "shapes": [
+          {"shape": "roundedBox", "size": [1, 1, 1], "radius": 0.2, "slot": "grey"}]}]}]})"),
+                                                    "models", error))
+        << error;
+    const MeshId pebble = world.renderer->Models().Resolve("pebble_body");
+    const auto drawn = static_cast<int64_t>(world.renderer->Models().Get(pebble)->TriangleCount());
+    const auto cast =
+        static_cast<int64_t>(world.renderer->Models().GetShadowProxy(pebble)->TriangleCount());
+    ASSERT_LT(cast, drawn);
+    auto place = [&](glm::vec3 at) {
+        GameObject* object = world.scene.CreateObject("pebble");
+        object->SetPosition(at);
+        object->AddComponent<MeshFilter>("pebble_body");
+        object->AddComponent<MeshRenderer>();
+        return object;
+    };
+    struct Case {
+        std::string what;
+        glm::vec3 at;
+        int64_t opaque;
+        int64_t shadow;
+    };
+    // The view is 10 m wide (x) and about 17.8 m deep (z) around the origin.
+    const Case cases[] = {
+        {"in the middle", {0, 0, 0}, drawn, cast},
+        {"across the left edge", {-5.2f, 0, 0}, drawn, cast},
+        {"a metre past the right edge", {6.8f, 0, 0}, 0, cast},
+        {"two metres past the top", {0, 0, -11.7f}, 0, cast},
+        {"past the shadows' reach", {0, 0, 16}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* object = place(c.at);
+        world.renderer->RenderFrame(world.scene, 0.0f);
+        EXPECT_EQ(TrianglesOf(*world.backend, RenderPass::Opaque, Geometry::DynamicLit), c.opaque);
+        EXPECT_EQ(TrianglesOf(*world.backend, RenderPass::Shadow, Geometry::DynamicLit), c.shadow);
+        world.renderer->SetShadows(false);
+        world.renderer->RenderFrame(world.scene, 0.0f);
+        EXPECT_EQ(TrianglesOf(*world.backend, RenderPass::Opaque, Geometry::DynamicLit), c.opaque);
+        EXPECT_EQ(TrianglesOf(*world.backend, RenderPass::Shadow, Geometry::DynamicLit), 0);
+        world.renderer->SetShadows(true);
+        world.scene.Destroy(object);
+        world.scene.RunFrame(0.0f);
+    }
+}
+
 TEST(RendererTest, AChildIsDrawnWhereItsParentsPlaceIt) {
     RenderWorld world;
     GameObject* parent = world.scene.CreateObject("parent");

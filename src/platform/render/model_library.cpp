@@ -306,6 +306,7 @@ bool ModelLibrary::LoadModels(const Json& json, const std::string& source, std::
         _recipes.push_back(std::move(recipe));
     }
     _built.resize(_recipes.size());
+    _proxies.resize(_recipes.size());
     _radius.resize(_recipes.size(), -1.0f);
     return true;
 }
@@ -323,7 +324,7 @@ MeshId ModelLibrary::Resolve(const std::string& meshName) const {
     return kNoMesh;
 }
 
-void ModelLibrary::Build(MeshId id) const {
+std::unique_ptr<MeshData> ModelLibrary::Build(MeshId id, bool proxy) const {
     const Recipe& recipe = _recipes[static_cast<size_t>(id)];
     const Model& model = *_models[static_cast<size_t>(recipe.model)];
     auto mesh = std::make_unique<MeshData>();
@@ -339,6 +340,18 @@ void ModelLibrary::Build(MeshId id) const {
         auto it = _slots.find(slot);
         return it != _slots.end() ? it->second : glm::vec4(1.0f, 0.0f, 1.0f, 1.0f);
     };
+    // The shadow stand-in: square edges (a rounded box's bevel lies within a few centimetres of
+    // its box, less than the shadow's depth bias, so it does not shade itself) and curves of
+    // half the segments, at least `least` (their polygons lie inside the round shapes).
+    auto segmentsOf = [&](const Shape& shape, int fallback, int least = 6) {
+        const int segments = shape.segments > 0 ? shape.segments : fallback;
+        return proxy ? std::max(least, segments / 2) : segments;
+    };
+    // Spheres and capsules keep a ring at their equator: a multiple of four segments.
+    auto roundSegmentsOf = [&](const Shape& shape) {
+        const int segments = segmentsOf(shape, 12, 8);
+        return proxy ? (segments + 3) / 4 * 4 : segments;
+    };
     for (size_t p = 0; p < model.parts.size(); ++p) {
         if (recipe.part >= 0 && static_cast<int>(p) != recipe.part) {
             continue;
@@ -352,52 +365,63 @@ void ModelLibrary::Build(MeshId id) const {
             const PackedColor color = PackColor(colorOf(shape.slot));
             switch (shape.kind) {
                 case ShapeKind::RoundedBox:
-                    builder.RoundedBox(shape.size, shape.radius, m, color,
-                                       shape.segments > 0 ? shape.segments : 12);
+                    builder.RoundedBox(shape.size, proxy ? 0.0f : shape.radius, m, color,
+                                       segmentsOf(shape, 12));
                     break;
                 case ShapeKind::Wedge:
                     builder.Wedge(shape.size, shape.topFraction, m, color);
                     break;
                 case ShapeKind::Cylinder:
-                    builder.Cylinder(
-                        shape.radius, shape.radiusTop >= 0.0f ? shape.radiusTop : shape.radius,
-                        shape.height, m, color, shape.segments > 0 ? shape.segments : 16);
+                    builder.Cylinder(shape.radius,
+                                     shape.radiusTop >= 0.0f ? shape.radiusTop : shape.radius,
+                                     shape.height, m, color, segmentsOf(shape, 16));
                     break;
                 case ShapeKind::Capsule:
-                    builder.Capsule(shape.radius, shape.length, m, color,
-                                    shape.segments > 0 ? shape.segments : 12);
+                    builder.Capsule(shape.radius, shape.length, m, color, roundSegmentsOf(shape));
                     break;
                 case ShapeKind::Sphere:
-                    builder.Sphere(shape.radius, m, color,
-                                   shape.segments > 0 ? shape.segments : 12);
+                    builder.Sphere(shape.radius, m, color, roundSegmentsOf(shape));
                     break;
-                case ShapeKind::Torus:
-                    builder.Torus(shape.radius, shape.tube, m, color,
-                                  shape.segments > 0 ? shape.segments : 16,
-                                  shape.segments > 0 ? std::max(4, shape.segments / 2) : 8);
+                case ShapeKind::Torus: {
+                    const int tube = shape.segments > 0 ? std::max(4, shape.segments / 2) : 8;
+                    builder.Torus(shape.radius, shape.tube, m, color, segmentsOf(shape, 16),
+                                  proxy ? std::max(4, tube / 2) : tube);
                     break;
+                }
                 case ShapeKind::Plane:
                     builder.Plane(shape.size.x, shape.size.z, m, color);
                     break;
             }
         }
     }
-    float radius = 0.0f;
-    for (const Vertex& v : mesh->vertices) {
-        radius = std::max(radius, glm::length(v.position));
-    }
-    _radius[static_cast<size_t>(id)] = radius;
-    _built[static_cast<size_t>(id)] = std::move(mesh);
+    return mesh;
 }
 
 const MeshData* ModelLibrary::Get(MeshId id) const {
     if (id < 0 || static_cast<size_t>(id) >= _recipes.size()) {
         return nullptr;
     }
-    if (!_built[static_cast<size_t>(id)]) {
-        Build(id);
+    std::unique_ptr<MeshData>& built = _built[static_cast<size_t>(id)];
+    if (!built) {
+        built = Build(id, false);
+        float radius = 0.0f;
+        for (const Vertex& v : built->vertices) {
+            radius = std::max(radius, glm::length(v.position));
+        }
+        _radius[static_cast<size_t>(id)] = radius;
     }
-    return _built[static_cast<size_t>(id)].get();
+    return built.get();
+}
+
+const MeshData* ModelLibrary::GetShadowProxy(MeshId id) const {
+    if (id < 0 || static_cast<size_t>(id) >= _recipes.size()) {
+        return nullptr;
+    }
+    std::unique_ptr<MeshData>& proxy = _proxies[static_cast<size_t>(id)];
+    if (!proxy) {
+        proxy = Build(id, true);
+    }
+    return proxy.get();
 }
 
 float ModelLibrary::Radius(MeshId id) const {

@@ -54,6 +54,10 @@ public:
     bool Has(const std::string& meshName) const { return _names.count(meshName) != 0; }
     /* The mesh of an id, built on first use; nullptr for kNoMesh. */
     const MeshData* Get(MeshId id) const;
+    /* The mesh's stand-in for the shadow map, built on first use: the same shapes with square
+       edges and curves of half the segments, a few times fewer triangles casting the mesh's
+       shadow within a texel or two; nullptr for kNoMesh. */
+    const MeshData* GetShadowProxy(MeshId id) const;
     /* Radius of a sphere around the mesh's origin that holds every corner. */
     float Radius(MeshId id) const;
     /* Where a part's origin sits in its model; none for an unknown model or part. */
@@ -77,7 +81,8 @@ private:
     };
     bool ReadModel(const Json& json, const std::string& at, const std::string& source, Model& out,
                    std::string& error) const;
-    void Build(MeshId id) const;
+    /* Builds the mesh of `id`, or its shadow stand-in when `proxy`. */
+    std::unique_ptr<MeshData> Build(MeshId id, bool proxy) const;
 
     std::unordered_map<std::string, glm::vec4> _slots;
     std::unordered_map<std::string, glm::vec4> _paints;
@@ -86,6 +91,7 @@ private:
     std::unordered_map<std::string, MeshId> _names;
     std::vector<Recipe> _recipes;
     mutable std::vector<std::unique_ptr<MeshData>> _built;
+    mutable std::vector<std::unique_ptr<MeshData>> _proxies;
     mutable std::vector<float> _radius;
     mutable std::vector<std::string> _reportedMissing;
 };

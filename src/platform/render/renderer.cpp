@@ -452,6 +452,23 @@ void Renderer::AppendLit(const Item& item, std::vector<LitVertex>& vertices,
     }
 }
 
+void Renderer::AppendShadow(const Item& item, std::vector<LitVertex>& vertices,
+                            std::vector<uint32_t>& indices) const {
+    const MeshData* mesh = _models.GetShadowProxy(item.mesh);
+    if (mesh == nullptr) {
+        return;
+    }
+    const auto base = static_cast<uint32_t>(vertices.size());
+    for (const Vertex& v : mesh->vertices) {
+        LitVertex out;
+        out.position = glm::vec3(item.world * glm::vec4(v.position, 1.0f));
+        vertices.push_back(out);
+    }
+    for (uint32_t i : mesh->indices) {
+        indices.push_back(base + i);
+    }
+}
+
 void Renderer::BuildLit(const Camera* camera) {
     // Visible items and shadow casters just outside the view (their shadows fall into it).
     glm::mat4 view(1.0f);
@@ -461,8 +478,8 @@ void Renderer::BuildLit(const Camera* camera) {
         half = glm::vec2(camera->orthographicSize * camera->Aspect(), camera->orthographicSize);
     }
     constexpr float kShadowMargin = 4.0f;
-    std::vector<const Item*> casters;
-    std::vector<const Item*> others;
+    _shown.clear();
+    _casters.clear();
     for (const Item& item : _items) {
         const glm::vec3 centre(item.world[3]);
         const float scale =
@@ -470,20 +487,23 @@ void Renderer::BuildLit(const Camera* camera) {
                       glm::length(glm::vec3(item.world[2]))});
         const float radius = _models.Radius(item.mesh) * scale;
         const glm::vec3 eye(view * glm::vec4(centre, 1.0f));
-        const float margin = radius + (item.castShadows ? kShadowMargin : 0.0f);
-        if (std::abs(eye.x) > half.x + margin || std::abs(eye.y) > half.y + margin) {
-            continue;
+        const glm::vec2 out = glm::abs(glm::vec2(eye)) - half - glm::vec2(radius);
+        if (out.x <= 0.0f && out.y <= 0.0f) {
+            _shown.push_back(&item);
         }
-        (item.castShadows ? casters : others).push_back(&item);
+        if (item.castShadows && _shadows && out.x <= kShadowMargin && out.y <= kShadowMargin) {
+            _casters.push_back(&item);
+        }
     }
-    for (const Item* item : casters) {
-        AppendLit(*item, _frame.litVertices, _frame.litIndices);
-    }
-    const auto casterIndices = static_cast<uint32_t>(_frame.litIndices.size());
-    for (const Item* item : others) {
+    for (const Item* item : _shown) {
         AppendLit(*item, _frame.litVertices, _frame.litIndices);
     }
     const auto litIndices = static_cast<uint32_t>(_frame.litIndices.size());
+    // The shadows of moving things come from their stand-ins, after the drawn corners.
+    for (const Item* item : _casters) {
+        AppendShadow(*item, _frame.litVertices, _frame.litIndices);
+    }
+    const auto casterIndices = static_cast<uint32_t>(_frame.litIndices.size()) - litIndices;
     // The bands of scenery the camera sees; casters a little further, for their shadows.
     const auto ground = BandRange(_groundBands, _viewZ.x, _viewZ.y, _bandOrigin);
     const auto props =
@@ -496,7 +516,7 @@ void Renderer::BuildLit(const Camera* camera) {
         }
         if (casterIndices > 0) {
             _frame.calls.push_back(DrawCall{RenderPass::Shadow, Geometry::DynamicLit,
-                                            BlendMode::Opaque, 0, casterIndices});
+                                            BlendMode::Opaque, litIndices, casterIndices});
         }
     }
     // Near things first: what they cover of the ground is never shaded.

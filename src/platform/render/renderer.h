@@ -161,6 +161,9 @@ private:
     void FitShadow(const Camera* camera);
     void AppendLit(const Item& item, std::vector<LitVertex>& vertices,
                    std::vector<uint32_t>& indices) const;
+    /* Appends the item's shadow stand-in (positions only). */
+    void AppendShadow(const Item& item, std::vector<LitVertex>& vertices,
+                      std::vector<uint32_t>& indices) const;
 
     std::unique_ptr<IRenderBackend> _backend;
     ModelLibrary _models;
@@ -193,6 +196,9 @@ private:
     };
     std::vector<Source> _sources;
     std::vector<Item> _items;
+    /* This frame's items in view and those whose shadows may fall into it. */
+    std::vector<const Item*> _shown;
+    std::vector<const Item*> _casters;
     std::vector<Quad> _quads;
     std::unordered_map<const void*, EmitterState> _emitters;
     std::vector<Particle> _particles;
