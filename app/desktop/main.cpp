@@ -297,6 +297,7 @@ int Run(const DesktopOptions& options) {
         player = std::make_unique<game::LotPlayer>(scene, game::Policy::Greedy);
     }
     Clock::time_point last = Clock::now();
+    bool drawn = false;  // a frame was sent to the GPU and is not on screen yet
     for (int frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
         const Clock::time_point frameStart = Clock::now();
         SDL_Event event;
@@ -408,17 +409,32 @@ int Run(const DesktopOptions& options) {
         if (player) {
             player->Frame();
         }
-        const Clock::time_point drawStart = Clock::now();
-        renderer.RenderFrame(scene, dt);
-        buildMs.push_back(Milliseconds(Clock::now() - drawStart));
-        if (!screenshot) {
+        // This frame is batched while the GPU still draws the last one, which is shown only
+        // then: a software GL's threads draw while the game steps and batches.
+        Clock::time_point drawStart = Clock::now();
+        renderer.PrepareFrame(scene, dt);
+        double drawMs = Milliseconds(Clock::now() - drawStart);
+        if (drawn) {
             SDL_GL_SwapWindow(window.window);
+            drawn = false;
         }
+        drawStart = Clock::now();
+        renderer.SubmitFrame();
+        buildMs.push_back(drawMs + Milliseconds(Clock::now() - drawStart));
         if (firstFrameMs < 0.0) {
+            if (!screenshot) {
+                SDL_GL_SwapWindow(window.window);
+            }
             backend->Finish();
             firstFrameMs = Milliseconds(Clock::now() - started);
+        } else {
+            backend->Flush();
+            drawn = !screenshot;
         }
         frameMs.push_back(Milliseconds(Clock::now() - frameStart));
+    }
+    if (drawn) {
+        SDL_GL_SwapWindow(window.window);
     }
 
     if (screenshot) {

@@ -139,6 +139,24 @@ TEST(RendererTest, MovingThingsCastTheirStandInsShadowsAlsoFromJustOutsideTheVie
     }
 }
 
+TEST(RendererTest, AFramePreparedAndSubmittedApartDrawsWhatOneRenderDraws) {
+    RenderWorld world;
+    world.Crate({0, 0, 0});
+    world.Crate({2, 0, 1});
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    const std::vector<DrawCall> whole = world.backend->LastCalls();
+    const int64_t triangles = world.backend->Stats().triangles;
+    ASSERT_GT(triangles, 0);
+
+    world.renderer->PrepareFrame(world.scene, 0.0f);
+    EXPECT_EQ(world.backend->Stats().frames, 1);  // batched, not drawn yet
+    EXPECT_EQ(world.renderer->LastFrame().calls.size(), whole.size());
+    world.renderer->SubmitFrame();
+    EXPECT_EQ(world.backend->Stats().frames, 2);
+    EXPECT_EQ(world.backend->Stats().triangles, triangles);
+    EXPECT_EQ(world.backend->LastCalls().size(), whole.size());
+}
+
 TEST(RendererTest, AChildIsDrawnWhereItsParentsPlaceIt) {
     RenderWorld world;
     GameObject* parent = world.scene.CreateObject("parent");

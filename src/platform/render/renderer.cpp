@@ -667,6 +667,11 @@ void Renderer::FitShadow(const Camera* camera) {
 }
 
 void Renderer::RenderFrame(Scene& scene, float deltaTime) {
+    PrepareFrame(scene, deltaTime);
+    SubmitFrame();
+}
+
+void Renderer::PrepareFrame(Scene& scene, float deltaTime) {
     _frameDelta = std::max(0.0f, deltaTime);
     _stepAlpha = scene.FixedStepAlpha();
     _camera = nullptr;
@@ -712,6 +717,9 @@ void Renderer::RenderFrame(Scene& scene, float deltaTime) {
     BuildLit(camera);
     BuildBlended(camera);
     BuildInterface(scene);
+}
+
+void Renderer::SubmitFrame() {
     _backend->Render(_frame);
     _items.clear();
     _quads.clear();

@@ -106,8 +106,14 @@ public:
     void DrawQuad(const glm::mat4& world, glm::vec2 size, const glm::vec4& color, float shape,
                   bool additive, bool billboard);
 
-    /* Draws the scene as its main camera sees it; `deltaTime` moves the particles. */
+    /* Draws the scene as its main camera sees it; `deltaTime` moves the particles. The same as
+       PrepareFrame then SubmitFrame. */
     void RenderFrame(Scene& scene, float deltaTime);
+    /* The two halves of a frame, for a front-end that works on one frame while the GPU draws
+       the last: PrepareFrame reads the scene and batches what it shows (on the processor only);
+       SubmitFrame hands that to the backend. The scene must not change between the two. */
+    void PrepareFrame(Scene& scene, float deltaTime);
+    void SubmitFrame();
 
     /* The frame handed to the backend last. */
     const FrameData& LastFrame() const { return _frame; }

@@ -515,6 +515,10 @@ void GlRenderBackend::Finish() {
     glFinish();
 }
 
+void GlRenderBackend::Flush() {
+    glFlush();
+}
+
 std::string GlRenderBackend::DriverName() const {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

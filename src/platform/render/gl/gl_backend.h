@@ -34,6 +34,9 @@ public:
     const RenderStats& Stats() const override { return _stats; }
     /* Waits until the GPU has drawn everything sent (for timing the first frame). */
     void Finish();
+    /* Lets the GPU start on everything sent without waiting for it: a software GL draws on its
+       own threads meanwhile instead of at the next swap. */
+    void Flush();
     /* "OpenGL ES 3.0 Mesa ..." of the context. */
     std::string DriverName() const;
 
