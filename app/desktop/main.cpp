@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -176,53 +177,48 @@ long PeakRssKilobytes() {
     return usage.ru_maxrss;
 }
 
-int Run(const DesktopOptions& options) {
-    const Clock::time_point started = Clock::now();
-    platform::Log::SetStderr(true, platform::LogLevel::Error);
+/* The game without its window: data, save, scene, played up to its first drawn frame. */
+struct LoadedGame {
+    std::unique_ptr<platform::Resources> resources;
+    std::unique_ptr<platform::SqlitePreferenceStore> store;
+    std::unique_ptr<platform::FileAnalytics> analytics;
+    std::shared_ptr<const platform::ui::FontLibrary> fonts;
+    std::unique_ptr<platform::Scene> scene;
+    std::string error;  // what stopped it, for the player
+};
+
+/* Loads the art into `renderer`, opens the save and builds and starts the game on a screen of
+   `screen` pixels; false with `out.error`. Touches neither the window nor the GL. */
+bool LoadGame(const DesktopOptions& options, glm::ivec2 screen, platform::Renderer& renderer,
+              LoadedGame& out) {
     const bool screenshot = !options.screenshotPath.empty();
     const bool bench = options.benchFrames > 0;
-
-    Window window;
     std::string error;
-    if (!OpenWindow(options, screenshot, window, error)) {
-        std::cerr << "carlot: " << error << "\n";
-        return 1;
+    out.resources = std::make_unique<platform::Resources>(options.dataPath);
+    if (!renderer.LoadArt(*out.resources, error)) {
+        out.error = "bad art data: " + error;
+        return false;
     }
-    SDL_GL_SetSwapInterval(screenshot || bench ? 0 : 1);
-
-    auto backendOwned = std::make_unique<platform::GlRenderBackend>(
-        platform::GlRenderBackend::Settings{.offscreen = screenshot});
-    platform::GlRenderBackend* backend = backendOwned.get();
-    if (!backend->Init(error)) {
-        std::cerr << "carlot: the GPU cannot draw the game: " << error << "\n";
-        return 1;
-    }
-    platform::Renderer renderer(std::move(backendOwned));
-    platform::Resources resources(options.dataPath);
-    if (!renderer.LoadArt(resources, error)) {
-        std::cerr << "carlot: bad art data: " << error << "\n";
-        return 1;
-    }
-
     const std::string prefsPath = options.prefsPath.empty()
                                       ? platform::SqlitePreferenceStore::DefaultPath("carlot")
                                       : options.prefsPath;
     platform::Log::SetStderr(false);
-    platform::SqlitePreferenceStore store(prefsPath);
+    out.store = std::make_unique<platform::SqlitePreferenceStore>(prefsPath);
     platform::Log::SetStderr(true, platform::LogLevel::Error);
-    if (!store.IsOpen()) {
-        std::cerr << "carlot: cannot use prefs file '" << prefsPath << "': " << store.LastError()
-                  << "\n";
-        return 1;
+    if (!out.store->IsOpen()) {
+        out.error = "cannot use prefs file '" + prefsPath + "': " + out.store->LastError();
+        return false;
     }
-    platform::FileAnalytics analytics(platform::FileAnalytics::DefaultPath("carlot"));
+    out.analytics =
+        std::make_unique<platform::FileAnalytics>(platform::FileAnalytics::DefaultPath("carlot"));
 
-    platform::Scene scene(platform::Scene::Settings{.seed = options.seed});
-    platform::Scene::Playing playing(scene);  // the input and presentation calls reach this game
+    out.scene = std::make_unique<platform::Scene>(platform::Scene::Settings{.seed = options.seed});
+    platform::Scene& scene = *out.scene;
+    platform::Scene::Playing playing(scene);
     game::HeadlessServiceSettings settings;
     settings.dataRoot = options.dataPath;
-    settings.store = &store;
-    settings.analytics = &analytics;
+    settings.store = out.store.get();
+    settings.analytics = out.analytics.get();
     // While the game plays ahead without drawing (--full-lot, --skip) nobody is there to close
     // an advert: those end at once until the first drawn frame.
     settings.ads = options.ads;
@@ -239,37 +235,80 @@ int Run(const DesktopOptions& options) {
     if (!screenshot && !bench) {
         scene.Services().Own<platform::IAudioDevice>(platform::CreateOpenAlAudio());
     }
-    std::shared_ptr<const platform::ui::FontLibrary> fonts =
-        platform::ui::FontLibrary::Load(*scene.GetService<platform::Resources>(), &error);
-    if (!fonts) {
-        std::cerr << "carlot: bad font data: " << error << "\n";
-        return 1;
+    out.fonts = platform::ui::FontLibrary::Load(*scene.GetService<platform::Resources>(), &error);
+    if (!out.fonts) {
+        out.error = "bad font data: " + error;
+        return false;
     }
-
-    const glm::ivec2 drawable = window.Drawable();
     scene.SetEntryPoint([&](platform::Scene& s) {
         // The interface first: the camera reads the screen it is laid out on.
         auto* ui = s.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
-        ui->SetScreen({drawable.x, drawable.y});
-        ui->SetFonts(fonts);
+        ui->SetScreen({screen.x, screen.y});
+        ui->SetFonts(out.fonts);
         game::BuildGameSceneWithScreens(s);
         game::AttachPresentation(s, renderer);
     });
     scene.Load();
     scene.RunFrame(kFixedFrame);
     if (CurrentRun() == nullptr) {
-        std::cerr << "carlot: the game did not start\n";
-        return 1;
+        out.error = "the game did not start";
+        return false;
     }
     if (options.fullLot && !game::FillLot(scene, kFixedFrame, error)) {
-        std::cerr << "carlot: cannot fill the lot: " << error << "\n";
-        return 1;
+        out.error = "cannot fill the lot: " + error;
+        return false;
     }
     if (options.skipSeconds > 0.0) {
         Play(scene, options.skipSeconds, nullptr);
     }
     if (!options.autoplay) {  // the simulator's player closes no advert either
         ads->GetSettings().resultDelayFrames = options.ads.resultDelayFrames;
+    }
+    // Batched once without drawing (no time passes), so that the meshes the lot shows are
+    // built on this thread too.
+    renderer.PrepareFrame(scene, 0.0f);
+    return true;
+}
+
+int Run(const DesktopOptions& options) {
+    const Clock::time_point started = Clock::now();
+    platform::Log::SetStderr(true, platform::LogLevel::Error);
+    const bool screenshot = !options.screenshotPath.empty();
+    const bool bench = options.benchFrames > 0;
+
+    // Opening the window loads the GL driver, the longest part of the start: the game loads on
+    // a second thread meanwhile, on a screen of the window's size, and is handed over after.
+    Window window;  // the last to go: the GL backend is deleted while its context lives
+    platform::Renderer renderer(std::make_unique<platform::NullRenderBackend>());
+    LoadedGame loaded;
+    const glm::ivec2 screen(options.width, options.height);
+    std::future<bool> loading = std::async(
+        std::launch::async, [&]() { return LoadGame(options, screen, renderer, loaded); });
+
+    std::string error;
+    if (!OpenWindow(options, screenshot, window, error)) {
+        std::cerr << "carlot: " << error << "\n";
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(screenshot || bench ? 0 : 1);
+    auto backendOwned = std::make_unique<platform::GlRenderBackend>(
+        platform::GlRenderBackend::Settings{.offscreen = screenshot});
+    platform::GlRenderBackend* backend = backendOwned.get();
+    if (!backend->Init(error)) {
+        std::cerr << "carlot: the GPU cannot draw the game: " << error << "\n";
+        return 1;
+    }
+    backend->Warm(window.Drawable());
+    if (!loading.get()) {
+        std::cerr << "carlot: " << loaded.error << "\n";
+        return 1;
+    }
+    renderer.SetBackend(std::move(backendOwned));
+    platform::Scene& scene = *loaded.scene;
+    platform::Scene::Playing playing(scene);  // the input and presentation calls reach this game
+    if (const glm::ivec2 drawable = window.Drawable(); drawable != screen) {
+        // A window of more pixels than points: the interface is laid out again on them.
+        scene.GetService<platform::ui::UiSystem>()->SetScreen({drawable.x, drawable.y});
     }
 
     std::vector<SDL_Keycode> keys;
@@ -475,7 +514,7 @@ int Run(const DesktopOptions& options) {
         out["gl"] = backend->DriverName();
         std::cout << out.dump(2) << "\n";
     }
-    store.Save();
+    loaded.store->Save();
     return 0;
 }
 

@@ -118,6 +118,9 @@ public:
     /* The frame handed to the backend last. */
     const FrameData& LastFrame() const { return _frame; }
     IRenderBackend& Backend() { return *_backend; }
+    /* Draws with `backend` from the next frame on (a front-end that loads the game while it
+       opens its window starts with the null backend). */
+    void SetBackend(std::unique_ptr<IRenderBackend> backend) { _backend = std::move(backend); }
     const RenderStats& Stats() const { return _backend->Stats(); }
     /* Shadows on or off (off: no shadow pass). */
     void SetShadows(bool on) { _shadows = on; }

@@ -511,6 +511,44 @@ GlRenderBackend::~GlRenderBackend() {
     }
 }
 
+void GlRenderBackend::Warm(glm::ivec2 viewport) {
+    FrameData frame;
+    frame.viewport = viewport;
+    // A speck near a corner of the screen and of the shadow map, in each geometry.
+    for (const glm::vec3 p : {glm::vec3(-0.99f, -0.99f, 0.0f), glm::vec3(-0.98f, -0.99f, 0.0f),
+                              glm::vec3(-0.99f, -0.98f, 0.0f)}) {
+        LitVertex lit;
+        lit.position = p;
+        frame.litVertices.push_back(lit);
+        frame.blendVertices.push_back(BlendVertex{p, glm::vec2(0.0f), 0xffffffffu, 0.0f});
+    }
+    frame.litIndices = {0, 1, 2, 0, 2, 1};
+    frame.blendIndices = {0, 1, 2};
+    ui::DrawList list;
+    list.screenWidth = viewport.x;
+    list.screenHeight = viewport.y;
+    list.version = 1;
+    ui::UiQuad quad;
+    const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::copy(std::begin(corners), std::end(corners), quad.corners);
+    quad.size = glm::vec2(1.0f);
+    list.quads.push_back(quad);
+    frame.interface = &list;
+    frame.calls = {
+        DrawCall{RenderPass::Shadow, Geometry::DynamicLit, BlendMode::Opaque, 0, 6},
+        DrawCall{RenderPass::Opaque, Geometry::DynamicLit, BlendMode::Opaque, 0, 6},
+        DrawCall{RenderPass::Blended, Geometry::Blended, BlendMode::Alpha, 0, 3},
+        DrawCall{RenderPass::Blended, Geometry::Blended, BlendMode::Additive, 0, 3},
+        DrawCall{RenderPass::Interface, Geometry::Interface, BlendMode::Alpha, 0, 6},
+    };
+    const RenderStats stats = _stats;
+    Render(frame);
+    _stats = stats;
+    // The interface buffer must not pass for a list of the game's.
+    _gl->interfaceList = nullptr;
+    glFlush();
+}
+
 void GlRenderBackend::Finish() {
     glFinish();
 }

@@ -32,6 +32,10 @@ public:
     void Render(const FrameData& frame) override;
     bool ReadPixels(Image& out) override;
     const RenderStats& Stats() const override { return _stats; }
+    /* Draws a throwaway frame of `viewport` pixels with a speck in every kind of call, so that
+       the driver readies its shaders for the states frames draw with before the first frame
+       (a software GL compiles them at their first draw). Counts in no statistics. */
+    void Warm(glm::ivec2 viewport);
     /* Waits until the GPU has drawn everything sent (for timing the first frame). */
     void Finish();
     /* Lets the GPU start on everything sent without waiting for it: a software GL draws on its
