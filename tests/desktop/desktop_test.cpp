@@ -452,5 +452,70 @@ TEST_F(DesktopTest, AWashTakesTheGrimeOffTheCarsPixels) {
     EXPECT_GT(after.x + after.y + after.z, before.x + before.y + before.z);
 }
 
+TEST_F(DesktopTest, AWarmedUpBackendDrawsItsFirstFrameAsAColdOneDoes) {
+    GlWindow gl;
+    ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+    platform::Resources resources;
+    std::shared_ptr<const platform::ui::FontLibrary> fonts =
+        platform::ui::FontLibrary::Load(resources);
+    ASSERT_NE(fonts, nullptr);
+    // The top bar over a car on the lot, seen by the game camera, with or without a warm-up.
+    auto draw = [&](bool warm, Picture& out, platform::RenderStats& stats) {
+        auto owned = std::make_unique<platform::GlRenderBackend>(
+            platform::GlRenderBackend::Settings{.offscreen = true});
+        platform::GlRenderBackend* backend = owned.get();
+        std::string error;
+        ASSERT_TRUE(backend->Init(error)) << error;
+        if (warm) {
+            backend->Warm({kWidth, kHeight});
+        }
+        platform::Renderer renderer(std::move(owned));
+        ASSERT_TRUE(renderer.LoadArt(resources, error)) << error;
+        platform::Scene scene;
+        platform::Scene::Playing playing(scene);
+        scene.Services().Set<platform::Resources>(&resources);
+        auto* ui = scene.CreateObject("UiSystem")->AddComponent<platform::ui::UiSystem>();
+        ui->SetScreen({kWidth, kHeight});
+        ui->SetFonts(fonts);
+        platform::ui::LayoutComponents components;
+        ui::RegisterInterfaceComponents(components);
+        ASSERT_NE(platform::ui::LayoutLoader(resources, components)
+                      .Load(scene, "ui/top_bar.json", nullptr, nullptr),
+                  nullptr);
+        platform::GameObject* rig = camera::BuildGameCamera(scene);
+        scene.RunFrame(1.0f / 60.0f);
+        rig->GetComponent<camera::CameraController>()->Init({-2.0f, 34.0f}, 6.0f);
+        platform::GameObject* car = scene.CreateObject("car");
+        car->SetPosition({0, 0, 16});
+        car->AddComponent<platform::MeshFilter>("sedan");
+        car->AddComponent<platform::MeshRenderer>();
+        scene.RunFrame(1.0f / 60.0f);
+        renderer.RenderFrame(scene, 1.0f / 60.0f);
+        stats = renderer.Stats();
+        platform::Image image;
+        ASSERT_TRUE(backend->ReadPixels(image));
+        out.width = image.width;
+        out.height = image.height;
+        out.rgb.clear();
+        for (size_t i = 0; i < image.pixels.size(); i += 4) {
+            out.rgb.insert(out.rgb.end(),
+                           {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+        }
+    };
+    Picture cold;
+    Picture warm;
+    platform::RenderStats coldStats;
+    platform::RenderStats warmStats;
+    draw(false, cold, coldStats);
+    draw(true, warm, warmStats);
+    ASSERT_FALSE(cold.rgb.empty());
+    EXPECT_GT(coldStats.interfaceQuads, 0);
+    EXPECT_GT(coldStats.triangles, 0);
+    EXPECT_TRUE(cold.rgb == warm.rgb);
+    EXPECT_EQ(warmStats.frames, 1);  // the throwaway frame counts nowhere
+    EXPECT_EQ(warmStats.drawCalls, coldStats.drawCalls);
+    EXPECT_EQ(warmStats.triangles, coldStats.triangles);
+}
+
 }  // namespace
 }  // namespace carlot::desktop
