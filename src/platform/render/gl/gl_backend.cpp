@@ -484,9 +484,23 @@ struct GlRenderBackend::State {
     const ui::DrawList* interfaceList = nullptr;
     glm::ivec2 interfaceScreen{0};
 
-    GLint Uniform(GLuint program, const char* name) const {
-        return glGetUniformLocation(program, name);
-    }
+    // Where each program reads its uniforms, looked up once.
+    GLint blendViewProjection = -1;
+    GLint depthShadowMatrix = -1;
+    GLint interfaceAtlas = -1;
+    GLint interfaceScreenSize = -1;
+    GLint litDirt = -1;
+    GLint litDirtColor = -1;
+    GLint litGround = -1;
+    GLint litLightColor = -1;
+    GLint litLightDirection = -1;
+    GLint litShadowMap = -1;
+    GLint litShadowMatrix = -1;
+    GLint litShadowStrength = -1;
+    GLint litShadows = -1;
+    GLint litSky = -1;
+    GLint litViewDirection = -1;
+    GLint litViewProjection = -1;
 };
 
 GlRenderBackend::GlRenderBackend(Settings settings) : _settings(settings) {}
@@ -587,6 +601,22 @@ bool GlRenderBackend::Init(std::string& error) {
         error = "interface shader: " + error;
         return false;
     }
+    gl.blendViewProjection = glGetUniformLocation(gl.blend, "u_viewProjection");
+    gl.depthShadowMatrix = glGetUniformLocation(gl.depth, "u_shadowMatrix");
+    gl.interfaceAtlas = glGetUniformLocation(gl.interface, "u_atlas");
+    gl.interfaceScreenSize = glGetUniformLocation(gl.interface, "u_screen");
+    gl.litDirt = glGetUniformLocation(gl.lit, "u_dirt");
+    gl.litDirtColor = glGetUniformLocation(gl.lit, "u_dirtColor");
+    gl.litGround = glGetUniformLocation(gl.lit, "u_ground");
+    gl.litLightColor = glGetUniformLocation(gl.lit, "u_lightColor");
+    gl.litLightDirection = glGetUniformLocation(gl.lit, "u_lightDirection");
+    gl.litShadowMap = glGetUniformLocation(gl.lit, "u_shadowMap");
+    gl.litShadowMatrix = glGetUniformLocation(gl.lit, "u_shadowMatrix");
+    gl.litShadowStrength = glGetUniformLocation(gl.lit, "u_shadowStrength");
+    gl.litShadows = glGetUniformLocation(gl.lit, "u_shadows");
+    gl.litSky = glGetUniformLocation(gl.lit, "u_sky");
+    gl.litViewDirection = glGetUniformLocation(gl.lit, "u_viewDirection");
+    gl.litViewProjection = glGetUniformLocation(gl.lit, "u_viewProjection");
     gl.scenery.Create();
     gl.dynamic.Create();
     gl.blended.Create();
@@ -743,7 +773,7 @@ void GlRenderBackend::Render(const FrameData& frame) {
                 glDepthMask(GL_TRUE);
                 glClear(GL_DEPTH_BUFFER_BIT);
                 glUseProgram(gl.depth);
-                glUniformMatrix4fv(gl.Uniform(gl.depth, "u_shadowMatrix"), 1, GL_FALSE,
+                glUniformMatrix4fv(gl.depthShadowMatrix, 1, GL_FALSE,
                                    glm::value_ptr(frame.shadowViewProjection));
                 glEnable(GL_POLYGON_OFFSET_FILL);
                 glPolygonOffset(1.5f, 3.0f);
@@ -757,44 +787,41 @@ void GlRenderBackend::Render(const FrameData& frame) {
             bindMain();
             if (call.pass == RenderPass::Opaque) {
                 glUseProgram(gl.lit);
-                glUniformMatrix4fv(gl.Uniform(gl.lit, "u_viewProjection"), 1, GL_FALSE,
+                glUniformMatrix4fv(gl.litViewProjection, 1, GL_FALSE,
                                    glm::value_ptr(frame.viewProjection));
                 // Shadow coordinates run 0..1 in the shader; the matrix gives -1..1.
-                glUniformMatrix4fv(gl.Uniform(gl.lit, "u_shadowMatrix"), 1, GL_FALSE,
+                glUniformMatrix4fv(gl.litShadowMatrix, 1, GL_FALSE,
                                    glm::value_ptr(frame.shadowViewProjection));
-                glUniform3fv(gl.Uniform(gl.lit, "u_lightDirection"), 1,
-                             glm::value_ptr(frame.lightDirection));
-                glUniform3fv(gl.Uniform(gl.lit, "u_lightColor"), 1,
-                             glm::value_ptr(frame.lightColor));
-                glUniform3fv(gl.Uniform(gl.lit, "u_sky"), 1, glm::value_ptr(frame.skyColor));
-                glUniform3fv(gl.Uniform(gl.lit, "u_ground"), 1, glm::value_ptr(frame.groundColor));
-                glUniform3fv(gl.Uniform(gl.lit, "u_viewDirection"), 1,
-                             glm::value_ptr(viewDirection));
-                glUniform4fv(gl.Uniform(gl.lit, "u_dirtColor"), 1, glm::value_ptr(frame.dirtColor));
-                glUniform1f(gl.Uniform(gl.lit, "u_shadowStrength"), frame.shadowStrength);
-                glUniform1i(gl.Uniform(gl.lit, "u_shadows"), frame.shadows && shadowCleared);
+                glUniform3fv(gl.litLightDirection, 1, glm::value_ptr(frame.lightDirection));
+                glUniform3fv(gl.litLightColor, 1, glm::value_ptr(frame.lightColor));
+                glUniform3fv(gl.litSky, 1, glm::value_ptr(frame.skyColor));
+                glUniform3fv(gl.litGround, 1, glm::value_ptr(frame.groundColor));
+                glUniform3fv(gl.litViewDirection, 1, glm::value_ptr(viewDirection));
+                glUniform4fv(gl.litDirtColor, 1, glm::value_ptr(frame.dirtColor));
+                glUniform1f(gl.litShadowStrength, frame.shadowStrength);
+                glUniform1i(gl.litShadows, frame.shadows && shadowCleared);
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, gl.shadowTexture);
-                glUniform1i(gl.Uniform(gl.lit, "u_shadowMap"), 0);
+                glUniform1i(gl.litShadowMap, 0);
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, gl.dirtTexture);
-                glUniform1i(gl.Uniform(gl.lit, "u_dirt"), 1);
+                glUniform1i(gl.litDirt, 1);
                 glDisable(GL_BLEND);
                 glDepthMask(GL_TRUE);
             } else if (call.pass == RenderPass::Blended) {
                 glUseProgram(gl.blend);
-                glUniformMatrix4fv(gl.Uniform(gl.blend, "u_viewProjection"), 1, GL_FALSE,
+                glUniformMatrix4fv(gl.blendViewProjection, 1, GL_FALSE,
                                    glm::value_ptr(frame.viewProjection));
                 glEnable(GL_BLEND);
                 glDepthMask(GL_FALSE);
                 glDisable(GL_CULL_FACE);
             } else if (call.pass == RenderPass::Interface) {
                 glUseProgram(gl.interface);
-                glUniform2f(gl.Uniform(gl.interface, "u_screen"), static_cast<float>(viewport.x),
+                glUniform2f(gl.interfaceScreenSize, static_cast<float>(viewport.x),
                             static_cast<float>(viewport.y));
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, gl.atlasTexture);
-                glUniform1i(gl.Uniform(gl.interface, "u_atlas"), 0);
+                glUniform1i(gl.interfaceAtlas, 0);
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDisable(GL_DEPTH_TEST);
