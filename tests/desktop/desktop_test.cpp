@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 
 #include <SDL.h>
@@ -19,6 +20,7 @@
 #include "parking/vehicle.h"
 #include "parking/vehicle_vfx_controller.h"
 #include "platform/render/gl/gl_backend.h"
+#include "platform/render/mesh.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/resources.h"
@@ -515,6 +517,97 @@ TEST_F(DesktopTest, AWarmedUpBackendDrawsItsFirstFrameAsAColdOneDoes) {
     EXPECT_EQ(warmStats.frames, 1);  // the throwaway frame counts nowhere
     EXPECT_EQ(warmStats.drawCalls, coldStats.drawCalls);
     EXPECT_EQ(warmStats.triangles, coldStats.triangles);
+}
+
+TEST_F(DesktopTest, TheSceneryShadowsKeptBetweenFramesAreTheOnesDrawnAfresh) {
+    GlWindow gl;
+    ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+    platform::Resources resources;
+    // Grass and a shed on it, a car beside the shed, seen by the game camera in the sun.
+    struct Lot {
+        platform::Scene scene;
+        platform::GlRenderBackend* backend = nullptr;
+        std::unique_ptr<platform::Renderer> renderer;
+        platform::GameObject* rig = nullptr;
+    };
+    auto open = [&](Lot& lot) {
+        auto owned = std::make_unique<platform::GlRenderBackend>(
+            platform::GlRenderBackend::Settings{.offscreen = true});
+        lot.backend = owned.get();
+        std::string error;
+        ASSERT_TRUE(lot.backend->Init(error)) << error;
+        lot.renderer = std::make_unique<platform::Renderer>(std::move(owned));
+        ASSERT_TRUE(lot.renderer->LoadArt(resources, error)) << error;
+        platform::Scene::Playing playing(lot.scene);
+        lot.scene.Services().Set<platform::Resources>(&resources);
+        lot.scene.CreateObject("UiSystem")
+            ->AddComponent<platform::ui::UiSystem>()
+            ->SetScreen({kWidth, kHeight});
+        lot.rig = camera::BuildGameCamera(lot.scene);
+        game::AttachPresentation(lot.scene, *lot.renderer);
+        lot.scene.RunFrame(1.0f / 60.0f);
+        lot.rig->GetComponent<camera::CameraController>()->Init({-2.0f, 34.0f}, 6.0f);
+        platform::GameObject* car = lot.scene.CreateObject("car");
+        car->SetPosition({2, 0, 16});
+        car->AddComponent<platform::MeshFilter>("sedan");
+        car->AddComponent<platform::MeshRenderer>();
+        lot.scene.RunFrame(1.0f / 60.0f);
+    };
+    auto scenery = [](Lot& lot, float shedX) {
+        platform::MeshData ground;
+        platform::MeshBuilder(ground).Plane(60, 80, glm::translate(glm::mat4(1.0f), {0, 0, 16}),
+                                            platform::PackColor({0.4f, 0.7f, 0.3f, 1}));
+        platform::MeshData casters;
+        platform::MeshBuilder(casters).RoundedBox(
+            {2, 3, 2}, 0.0f, glm::translate(glm::mat4(1.0f), {shedX, 1.5f, 14}),
+            platform::PackColor({0.8f, 0.8f, 0.8f, 1}));
+        lot.renderer->SetScenery(ground, casters);
+    };
+    auto shoot = [](Lot& lot, Picture& out) {
+        platform::Scene::Playing playing(lot.scene);
+        lot.renderer->RenderFrame(lot.scene, 0.0f);
+        platform::Image image;
+        ASSERT_TRUE(lot.backend->ReadPixels(image));
+        out.width = image.width;
+        out.height = image.height;
+        out.rgb.clear();
+        for (size_t i = 0; i < image.pixels.size(); i += 4) {
+            out.rgb.insert(out.rgb.end(),
+                           {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+        }
+    };
+    Lot kept;
+    open(kept);
+    scenery(kept, -3.0f);
+    Picture first;
+    shoot(kept, first);
+    const int calls = kept.renderer->Stats().drawCalls;
+    Picture second;
+    shoot(kept, second);
+    EXPECT_EQ(kept.renderer->Stats().drawCalls, calls - 1);  // the scenery's shadows are kept
+    EXPECT_TRUE(second.rgb == first.rgb);
+
+    // The shed moves: its shadow is drawn again where a fresh renderer draws it.
+    scenery(kept, 1.0f);
+    Picture moved;
+    shoot(kept, moved);
+    EXPECT_EQ(kept.renderer->Stats().drawCalls, calls);
+    EXPECT_FALSE(moved.rgb == first.rgb);
+    Lot fresh;
+    open(fresh);
+    scenery(fresh, 1.0f);
+    Picture afresh;
+    shoot(fresh, afresh);
+    EXPECT_TRUE(moved.rgb == afresh.rgb);
+
+    // So does a camera that moves on.
+    kept.rig->SetPosition(kept.rig->GetPosition() + glm::vec3(0, 0, 3));
+    fresh.rig->SetPosition(fresh.rig->GetPosition() + glm::vec3(0, 0, 3));
+    shoot(kept, moved);
+    EXPECT_EQ(kept.renderer->Stats().drawCalls, calls);
+    shoot(fresh, afresh);
+    shoot(fresh, afresh);
+    EXPECT_TRUE(moved.rgb == afresh.rgb);
 }
 
 }  // namespace

@@ -336,6 +336,20 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
     return program;
 }
 
+/* Whether two views of the light put every point of the lot (within a few hundred metres) in
+   the same place of the shadow map to a twentieth of a texel: a camera at rest may wobble by
+   the last bit of its floats from frame to frame. */
+bool SameView(const glm::mat4& a, const glm::mat4& b) {
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            if (std::abs(a[column][row] - b[column][row]) > 1e-6f) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 /* One corner of an interface quad as the interface shader reads it. */
 struct InterfaceVertex {
     glm::vec2 position;
@@ -468,6 +482,15 @@ struct GlRenderBackend::State {
     uint64_t sceneryRevision = 0;
     GLuint shadowFbo = 0;
     GLuint shadowTexture = 0;
+    // The scenery's shadows alone, and what they were drawn for: the light's view and the
+    // scenery's revision and triangles (drawn again only when one of them changes).
+    GLuint sceneryShadowFbo = 0;
+    GLuint sceneryShadowTexture = 0;
+    bool sceneryShadowDrawn = false;
+    glm::mat4 sceneryShadowMatrix{0.0f};
+    uint64_t sceneryShadowRevision = 0;
+    uint32_t sceneryShadowFirst = 0;
+    uint32_t sceneryShadowCount = 0;
     GLuint dirtTexture = 0;
     GLuint atlasTexture = 0;
     uint64_t atlasVersion = 0;
@@ -515,9 +538,11 @@ GlRenderBackend::~GlRenderBackend() {
     for (Stream* stream : {&_gl->scenery, &_gl->dynamic, &_gl->blended, &_gl->quads}) {
         stream->Destroy();
     }
-    glDeleteFramebuffers(1, &_gl->shadowFbo);
-    GLuint textures[] = {_gl->shadowTexture, _gl->dirtTexture, _gl->atlasTexture};
-    glDeleteTextures(3, textures);
+    GLuint framebuffers[] = {_gl->shadowFbo, _gl->sceneryShadowFbo};
+    glDeleteFramebuffers(2, framebuffers);
+    GLuint textures[] = {_gl->shadowTexture, _gl->sceneryShadowTexture, _gl->dirtTexture,
+                         _gl->atlasTexture};
+    glDeleteTextures(4, textures);
     if (_gl->fbo != 0) {
         glDeleteFramebuffers(1, &_gl->fbo);
         glDeleteRenderbuffers(1, &_gl->colorBuffer);
@@ -637,26 +662,30 @@ bool GlRenderBackend::Init(std::string& error) {
     InterfaceLayout();
     glBindVertexArray(0);
 
-    // The shadow map: depth only, compared in the shader with bilinear filtering.
-    glGenTextures(1, &gl.shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, gl.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize,
-                 _settings.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &gl.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl.shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
+    // The shadow map: depth only, compared in the shader with bilinear filtering. The
+    // scenery's shadows have a map of their own, copied into it before what moves is added.
+    for (auto [texture, fbo] : {std::pair{&gl.shadowTexture, &gl.shadowFbo},
+                                std::pair{&gl.sceneryShadowTexture, &gl.sceneryShadowFbo}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize,
+                     _settings.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the shadow map framebuffer is incomplete";
+            return false;
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -762,24 +791,70 @@ void GlRenderBackend::Render(const FrameData& frame) {
         return nullptr;
     };
 
+    auto draw = [&](const DrawCall& call) {
+        Stream* stream = streamOf(call.geometry);
+        glBindVertexArray(stream->vao);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(call.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<uintptr_t>(call.firstIndex) * sizeof(uint32_t)));
+        ++_stats.drawCalls;
+        _stats.triangles += call.indexCount / 3;
+    };
+    auto beginDepth = [&](GLuint fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
+        glDepthMask(GL_TRUE);
+        glUseProgram(gl.depth);
+        glUniformMatrix4fv(gl.depthShadowMatrix, 1, GL_FALSE,
+                           glm::value_ptr(frame.shadowViewProjection));
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glFrontFace(frontFace(frame.shadowViewProjection));
+        glDisable(GL_BLEND);
+    };
+    // The scenery's shadows stay while the light's view of them does (the camera at rest): its
+    // map is drawn again only then, and each frame starts from a copy of it.
+    const auto sceneryShadow =
+        std::find_if(frame.calls.begin(), frame.calls.end(), [](const DrawCall& call) {
+            return call.pass == RenderPass::Shadow && call.geometry == Geometry::StaticLit &&
+                   call.indexCount > 0;
+        });
+    const bool sceneryShadowShown = sceneryShadow != frame.calls.end();
+    if (sceneryShadowShown &&
+        (!gl.sceneryShadowDrawn || !SameView(gl.sceneryShadowMatrix, frame.shadowViewProjection) ||
+         gl.sceneryShadowRevision != gl.sceneryRevision ||
+         gl.sceneryShadowFirst != sceneryShadow->firstIndex ||
+         gl.sceneryShadowCount != sceneryShadow->indexCount)) {
+        beginDepth(gl.sceneryShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(*sceneryShadow);
+        gl.sceneryShadowDrawn = true;
+        gl.sceneryShadowMatrix = frame.shadowViewProjection;
+        gl.sceneryShadowRevision = gl.sceneryRevision;
+        gl.sceneryShadowFirst = sceneryShadow->firstIndex;
+        gl.sceneryShadowCount = sceneryShadow->indexCount;
+    }
+
     for (const DrawCall& call : frame.calls) {
         if (call.indexCount == 0) {
             continue;
         }
         if (call.pass == RenderPass::Shadow) {
             if (!shadowCleared) {
-                glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFbo);
-                glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
-                glDepthMask(GL_TRUE);
-                glClear(GL_DEPTH_BUFFER_BIT);
-                glUseProgram(gl.depth);
-                glUniformMatrix4fv(gl.depthShadowMatrix, 1, GL_FALSE,
-                                   glm::value_ptr(frame.shadowViewProjection));
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(1.5f, 3.0f);
-                glFrontFace(frontFace(frame.shadowViewProjection));
-                glDisable(GL_BLEND);
+                beginDepth(gl.shadowFbo);
+                if (sceneryShadowShown) {
+                    const GLint side = _settings.shadowMapSize;
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.sceneryShadowFbo);
+                    glBlitFramebuffer(0, 0, side, side, 0, 0, side, side, GL_DEPTH_BUFFER_BIT,
+                                      GL_NEAREST);
+                    glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFbo);
+                } else {
+                    glClear(GL_DEPTH_BUFFER_BIT);
+                }
                 shadowCleared = true;
+            }
+            if (call.geometry == Geometry::StaticLit) {
+                continue;  // in the copy
             }
         } else if (call.pass != pass || !mainCleared) {
             glDisable(GL_POLYGON_OFFSET_FILL);
@@ -840,13 +915,7 @@ void GlRenderBackend::Render(const FrameData& frame) {
         if (call.geometry == Geometry::Interface) {
             UploadInterface(frame);
         }
-        Stream* stream = streamOf(call.geometry);
-        glBindVertexArray(stream->vao);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(call.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<uintptr_t>(call.firstIndex) * sizeof(uint32_t)));
-        ++_stats.drawCalls;
-        _stats.triangles += call.indexCount / 3;
+        draw(call);
     }
     if (!mainCleared) {
         bindMain();
