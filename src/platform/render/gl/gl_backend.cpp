@@ -19,7 +19,10 @@ namespace {
 
 // ---- shaders (GLSL ES 3.00: the same text serves OpenGL ES 3 and WebGL 2) ----
 
-const char* kLitVertex = R"(#version 300 es
+// The lit shaders come in two builds: the moving things' (GRIME_AND_SHINE: grime, the shine
+// sweep and emission) and the scenery's, which has none of them and whose pixels (most of the
+// screen) skip their work. What can be is worked out per corner: interpolated, it is exact.
+const char* kLitVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -28,45 +31,53 @@ layout(location = 3) in vec4 a_look;
 uniform mat4 u_viewProjection;
 uniform mat4 u_shadowMatrix;
 out vec3 v_normal;
-out vec4 v_color;
-out vec4 v_look;
-out vec3 v_world;
-out vec4 v_shadow;
+out vec4 v_color;   // rgb: the colour; a: emission
+out vec3 v_shadow;  // where the corner falls in the shadow map (0..1) and its depth there
+#ifdef GRIME_AND_SHINE
+out vec4 v_look;    // xy: where the grime is read, z: its strength, w: how far the shine is
+#endif
 void main() {
-    v_world = a_position;
     v_normal = a_normal;
-    v_color = a_color;
-    v_look = a_look;
-    v_shadow = u_shadowMatrix * vec4(a_position, 1.0);
+    v_color = vec4(a_color.rgb, a_look.w);
+    // The light's projection is orthographic (w is 1): its coordinates interpolate as they are.
+    vec4 shadow = u_shadowMatrix * vec4(a_position, 1.0);
+    v_shadow = shadow.xyz / shadow.w * 0.5 + 0.5;
+#ifdef GRIME_AND_SHINE
+    float slider = a_look.y * 4.0 - 2.0;
+    float along = a_look.z * 2.0 - 1.0;
+    v_look = vec4(a_position.xz * 0.55 + a_position.y * vec2(0.45, 0.3), a_look.x,
+                  along - slider * 1.3);
+#endif
     gl_Position = u_viewProjection * vec4(a_position, 1.0);
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
-uniform vec3 u_viewDirection;
-uniform vec4 u_dirtColor;
+uniform vec3 u_halfway;  // between the light and the eye, for the highlight
 uniform float u_shadowStrength;
 uniform int u_shadows;
 uniform sampler2DShadow u_shadowMap;
-uniform sampler2D u_dirt;
 in vec3 v_normal;
 in vec4 v_color;
+in vec3 v_shadow;
+#ifdef GRIME_AND_SHINE
+uniform vec4 u_dirtColor;
+uniform sampler2D u_dirt;
 in vec4 v_look;
-in vec3 v_world;
-in vec4 v_shadow;
+#endif
 out vec4 o_color;
 
 float Shadow(vec3 n) {
     if (u_shadows == 0) {
         return 1.0;
     }
-    vec3 s = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+    vec3 s = v_shadow;
     if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z > 1.0) {
         return 1.0;
     }
@@ -79,29 +90,29 @@ float Shadow(vec3 n) {
 void main() {
     vec3 n = normalize(v_normal);
     vec3 base = v_color.rgb;
-    if (v_look.x > 0.0) {
-        vec2 uv = v_world.xz * 0.55 + v_world.y * vec2(0.45, 0.3);
-        float grime = texture(u_dirt, uv).r;
-        base = mix(base, u_dirtColor.rgb, clamp(grime * 1.4 - 0.1, 0.0, 1.0) * v_look.x * 0.9);
+#ifdef GRIME_AND_SHINE
+    if (v_look.z > 0.0) {
+        float grime = texture(u_dirt, v_look.xy).r;
+        base = mix(base, u_dirtColor.rgb, clamp(grime * 1.4 - 0.1, 0.0, 1.0) * v_look.z * 0.9);
     }
+#endif
     float ndl = max(dot(n, -u_lightDirection), 0.0);
     float shadow = Shadow(n);
     vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     vec3 direct = u_lightColor * ndl * (1.0 - u_shadowStrength * (1.0 - shadow));
     vec3 lit = base * (ambient + direct);
-    vec3 h = normalize(-u_lightDirection - u_viewDirection);
-    float highlight = max(dot(n, h), 0.0);
+    float highlight = max(dot(n, u_halfway), 0.0);
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
     lit += vec3(highlight * 0.22 * shadow);
-    float slider = v_look.y * 4.0 - 2.0;
-    float along = v_look.z * 2.0 - 1.0;
-    float band = 1.0 - smoothstep(0.0, 0.2, abs(along - slider * 1.3));
+#ifdef GRIME_AND_SHINE
+    float band = 1.0 - smoothstep(0.0, 0.2, abs(v_look.w));
     lit += vec3(band * 0.8);
-    lit = mix(lit, v_color.rgb * 1.2, v_look.w);
+    lit = mix(lit, v_color.rgb * 1.2, v_color.a);
+#endif
     o_color = vec4(lit, 1.0);
 }
 )";
@@ -336,6 +347,47 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
     return program;
 }
 
+/* Where a lit program reads its uniforms, looked up once after linking. */
+struct LitProgram {
+    GLuint id = 0;
+    GLint viewProjection = -1;
+    GLint shadowMatrix = -1;
+    GLint lightDirection = -1;
+    GLint lightColor = -1;
+    GLint sky = -1;
+    GLint ground = -1;
+    GLint halfway = -1;
+    GLint dirtColor = -1;
+    GLint shadowStrength = -1;
+    GLint shadows = -1;
+    GLint shadowMap = -1;
+    GLint dirt = -1;
+
+    /* Builds one of the two lit programs; false with `error`. */
+    bool Link(bool grimeAndShine, std::string& error) {
+        const std::string head =
+            std::string("#version 300 es\n") + (grimeAndShine ? "#define GRIME_AND_SHINE\n" : "");
+        id = carlot::platform::Link((head + kLitVertex).c_str(), (head + kLitFragment).c_str(),
+                                    error);
+        if (id == 0) {
+            return false;
+        }
+        viewProjection = glGetUniformLocation(id, "u_viewProjection");
+        shadowMatrix = glGetUniformLocation(id, "u_shadowMatrix");
+        lightDirection = glGetUniformLocation(id, "u_lightDirection");
+        lightColor = glGetUniformLocation(id, "u_lightColor");
+        sky = glGetUniformLocation(id, "u_sky");
+        ground = glGetUniformLocation(id, "u_ground");
+        halfway = glGetUniformLocation(id, "u_halfway");
+        dirtColor = glGetUniformLocation(id, "u_dirtColor");
+        shadowStrength = glGetUniformLocation(id, "u_shadowStrength");
+        shadows = glGetUniformLocation(id, "u_shadows");
+        shadowMap = glGetUniformLocation(id, "u_shadowMap");
+        dirt = glGetUniformLocation(id, "u_dirt");
+        return true;
+    }
+};
+
 /* Whether two views of the light put every point of the lot (within a few hundred metres) in
    the same place of the shadow map to a twentieth of a texel: a camera at rest may wobble by
    the last bit of its floats from frame to frame. */
@@ -471,7 +523,8 @@ void InterfaceLayout() {
 }  // namespace
 
 struct GlRenderBackend::State {
-    GLuint lit = 0;
+    LitProgram lit;    // the moving things
+    LitProgram plain;  // the scenery
     GLuint depth = 0;
     GLuint blend = 0;
     GLuint interface = 0;
@@ -512,18 +565,6 @@ struct GlRenderBackend::State {
     GLint depthShadowMatrix = -1;
     GLint interfaceAtlas = -1;
     GLint interfaceScreenSize = -1;
-    GLint litDirt = -1;
-    GLint litDirtColor = -1;
-    GLint litGround = -1;
-    GLint litLightColor = -1;
-    GLint litLightDirection = -1;
-    GLint litShadowMap = -1;
-    GLint litShadowMatrix = -1;
-    GLint litShadowStrength = -1;
-    GLint litShadows = -1;
-    GLint litSky = -1;
-    GLint litViewDirection = -1;
-    GLint litViewProjection = -1;
 };
 
 GlRenderBackend::GlRenderBackend(Settings settings) : _settings(settings) {}
@@ -532,7 +573,7 @@ GlRenderBackend::~GlRenderBackend() {
     if (!_gl) {
         return;
     }
-    for (GLuint program : {_gl->lit, _gl->depth, _gl->blend, _gl->interface}) {
+    for (GLuint program : {_gl->lit.id, _gl->plain.id, _gl->depth, _gl->blend, _gl->interface}) {
         glDeleteProgram(program);
     }
     for (Stream* stream : {&_gl->scenery, &_gl->dynamic, &_gl->blended, &_gl->quads}) {
@@ -576,13 +617,20 @@ void GlRenderBackend::Warm(glm::ivec2 viewport) {
     frame.calls = {
         DrawCall{RenderPass::Shadow, Geometry::DynamicLit, BlendMode::Opaque, 0, 6},
         DrawCall{RenderPass::Opaque, Geometry::DynamicLit, BlendMode::Opaque, 0, 6},
+        DrawCall{RenderPass::Opaque, Geometry::StaticLit, BlendMode::Opaque, 0, 6},
         DrawCall{RenderPass::Blended, Geometry::Blended, BlendMode::Alpha, 0, 3},
         DrawCall{RenderPass::Blended, Geometry::Blended, BlendMode::Additive, 0, 3},
         DrawCall{RenderPass::Interface, Geometry::Interface, BlendMode::Alpha, 0, 6},
     };
+    // The speck stands in for the scenery too, until the real scenery is uploaded.
+    frame.staticVertices = &frame.litVertices;
+    frame.staticIndices = &frame.litIndices;
+    frame.staticRevision = _gl->sceneryRevision + 1;
+    const uint64_t sceneryRevision = _gl->sceneryRevision;
     const RenderStats stats = _stats;
     Render(frame);
     _stats = stats;
+    _gl->sceneryRevision = sceneryRevision;
     // The interface buffer must not pass for a list of the game's.
     _gl->interfaceList = nullptr;
     glFlush();
@@ -606,8 +654,7 @@ std::string GlRenderBackend::DriverName() const {
 bool GlRenderBackend::Init(std::string& error) {
     _gl = std::make_unique<State>();
     State& gl = *_gl;
-    gl.lit = Link(kLitVertex, kLitFragment, error);
-    if (gl.lit == 0) {
+    if (!gl.lit.Link(true, error) || !gl.plain.Link(false, error)) {
         error = "lit shader: " + error;
         return false;
     }
@@ -630,18 +677,6 @@ bool GlRenderBackend::Init(std::string& error) {
     gl.depthShadowMatrix = glGetUniformLocation(gl.depth, "u_shadowMatrix");
     gl.interfaceAtlas = glGetUniformLocation(gl.interface, "u_atlas");
     gl.interfaceScreenSize = glGetUniformLocation(gl.interface, "u_screen");
-    gl.litDirt = glGetUniformLocation(gl.lit, "u_dirt");
-    gl.litDirtColor = glGetUniformLocation(gl.lit, "u_dirtColor");
-    gl.litGround = glGetUniformLocation(gl.lit, "u_ground");
-    gl.litLightColor = glGetUniformLocation(gl.lit, "u_lightColor");
-    gl.litLightDirection = glGetUniformLocation(gl.lit, "u_lightDirection");
-    gl.litShadowMap = glGetUniformLocation(gl.lit, "u_shadowMap");
-    gl.litShadowMatrix = glGetUniformLocation(gl.lit, "u_shadowMatrix");
-    gl.litShadowStrength = glGetUniformLocation(gl.lit, "u_shadowStrength");
-    gl.litShadows = glGetUniformLocation(gl.lit, "u_shadows");
-    gl.litSky = glGetUniformLocation(gl.lit, "u_sky");
-    gl.litViewDirection = glGetUniformLocation(gl.lit, "u_viewDirection");
-    gl.litViewProjection = glGetUniformLocation(gl.lit, "u_viewProjection");
     gl.scenery.Create();
     gl.dynamic.Create();
     gl.blended.Create();
@@ -791,6 +826,30 @@ void GlRenderBackend::Render(const FrameData& frame) {
         return nullptr;
     };
 
+    const glm::vec3 halfway = glm::normalize(-frame.lightDirection - viewDirection);
+    const LitProgram* litInUse = nullptr;
+    auto useLit = [&](const LitProgram& program) {
+        if (litInUse == &program) {
+            return;
+        }
+        litInUse = &program;
+        glUseProgram(program.id);
+        glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE,
+                           glm::value_ptr(frame.viewProjection));
+        // Shadow coordinates run 0..1 in the shader; the matrix gives -1..1.
+        glUniformMatrix4fv(program.shadowMatrix, 1, GL_FALSE,
+                           glm::value_ptr(frame.shadowViewProjection));
+        glUniform3fv(program.lightDirection, 1, glm::value_ptr(frame.lightDirection));
+        glUniform3fv(program.lightColor, 1, glm::value_ptr(frame.lightColor));
+        glUniform3fv(program.sky, 1, glm::value_ptr(frame.skyColor));
+        glUniform3fv(program.ground, 1, glm::value_ptr(frame.groundColor));
+        glUniform3fv(program.halfway, 1, glm::value_ptr(halfway));
+        glUniform4fv(program.dirtColor, 1, glm::value_ptr(frame.dirtColor));
+        glUniform1f(program.shadowStrength, frame.shadowStrength);
+        glUniform1i(program.shadows, frame.shadows && shadowCleared);
+        glUniform1i(program.shadowMap, 0);
+        glUniform1i(program.dirt, 1);
+    };
     auto draw = [&](const DrawCall& call) {
         Stream* stream = streamOf(call.geometry);
         glBindVertexArray(stream->vao);
@@ -861,28 +920,13 @@ void GlRenderBackend::Render(const FrameData& frame) {
             glFrontFace(frontFace(frame.viewProjection));
             bindMain();
             if (call.pass == RenderPass::Opaque) {
-                glUseProgram(gl.lit);
-                glUniformMatrix4fv(gl.litViewProjection, 1, GL_FALSE,
-                                   glm::value_ptr(frame.viewProjection));
-                // Shadow coordinates run 0..1 in the shader; the matrix gives -1..1.
-                glUniformMatrix4fv(gl.litShadowMatrix, 1, GL_FALSE,
-                                   glm::value_ptr(frame.shadowViewProjection));
-                glUniform3fv(gl.litLightDirection, 1, glm::value_ptr(frame.lightDirection));
-                glUniform3fv(gl.litLightColor, 1, glm::value_ptr(frame.lightColor));
-                glUniform3fv(gl.litSky, 1, glm::value_ptr(frame.skyColor));
-                glUniform3fv(gl.litGround, 1, glm::value_ptr(frame.groundColor));
-                glUniform3fv(gl.litViewDirection, 1, glm::value_ptr(viewDirection));
-                glUniform4fv(gl.litDirtColor, 1, glm::value_ptr(frame.dirtColor));
-                glUniform1f(gl.litShadowStrength, frame.shadowStrength);
-                glUniform1i(gl.litShadows, frame.shadows && shadowCleared);
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, gl.shadowTexture);
-                glUniform1i(gl.litShadowMap, 0);
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, gl.dirtTexture);
-                glUniform1i(gl.litDirt, 1);
                 glDisable(GL_BLEND);
                 glDepthMask(GL_TRUE);
+                litInUse = nullptr;
             } else if (call.pass == RenderPass::Blended) {
                 glUseProgram(gl.blend);
                 glUniformMatrix4fv(gl.blendViewProjection, 1, GL_FALSE,
@@ -904,6 +948,9 @@ void GlRenderBackend::Render(const FrameData& frame) {
                 glDepthMask(GL_FALSE);
             }
             pass = call.pass;
+        }
+        if (call.pass == RenderPass::Opaque) {
+            useLit(call.geometry == Geometry::StaticLit ? gl.plain : gl.lit);
         }
         if (call.pass == RenderPass::Blended) {
             if (call.blend == BlendMode::Additive) {
