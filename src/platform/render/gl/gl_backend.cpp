@@ -699,12 +699,14 @@ bool GlRenderBackend::Init(std::string& error) {
 
     // The shadow map: depth only, compared in the shader with bilinear filtering. The
     // scenery's shadows have a map of their own, copied into it before what moves is added.
+    // Sixteen bits of depth part the light's 139 m into steps of 2 mm, far below the depth
+    // bias, and are half the bytes to read at every filtered compare.
     for (auto [texture, fbo] : {std::pair{&gl.shadowTexture, &gl.shadowFbo},
                                 std::pair{&gl.sceneryShadowTexture, &gl.sceneryShadowFbo}}) {
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D, *texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize,
-                     _settings.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, _settings.shadowMapSize,
+                     _settings.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
