@@ -149,8 +149,11 @@ void main() {
 }
 )";
 
+// Premultiplied: an additive quad leaves the alpha out, so that alpha and additive quads blend
+// the same way (one shader build of the driver's for both).
 const char* kBlendFragment = R"(#version 300 es
 precision mediump float;
+uniform float u_additive;
 in vec2 v_corner;
 in vec4 v_color;
 in float v_shape;
@@ -174,7 +177,8 @@ void main() {
     if (a <= 0.003) {
         discard;
     }
-    o_color = vec4(v_color.rgb * shade, v_color.a * a);
+    float alpha = v_color.a * a;
+    o_color = vec4(v_color.rgb * shade * alpha, alpha * (1.0 - u_additive));
 }
 )";
 
@@ -562,6 +566,7 @@ struct GlRenderBackend::State {
 
     // Where each program reads its uniforms, looked up once.
     GLint blendViewProjection = -1;
+    GLint blendAdditive = -1;
     GLint depthShadowMatrix = -1;
     GLint interfaceAtlas = -1;
     GLint interfaceScreenSize = -1;
@@ -674,6 +679,7 @@ bool GlRenderBackend::Init(std::string& error) {
         return false;
     }
     gl.blendViewProjection = glGetUniformLocation(gl.blend, "u_viewProjection");
+    gl.blendAdditive = glGetUniformLocation(gl.blend, "u_additive");
     gl.depthShadowMatrix = glGetUniformLocation(gl.depth, "u_shadowMatrix");
     gl.interfaceAtlas = glGetUniformLocation(gl.interface, "u_atlas");
     gl.interfaceScreenSize = glGetUniformLocation(gl.interface, "u_screen");
@@ -934,6 +940,7 @@ void GlRenderBackend::Render(const FrameData& frame) {
                 glUniformMatrix4fv(gl.blendViewProjection, 1, GL_FALSE,
                                    glm::value_ptr(frame.viewProjection));
                 glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
                 glDisable(GL_CULL_FACE);
             } else if (call.pass == RenderPass::Interface) {
@@ -955,11 +962,7 @@ void GlRenderBackend::Render(const FrameData& frame) {
             useLit(call.geometry == Geometry::StaticLit ? gl.plain : gl.lit);
         }
         if (call.pass == RenderPass::Blended) {
-            if (call.blend == BlendMode::Additive) {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            } else {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
+            glUniform1f(gl.blendAdditive, call.blend == BlendMode::Additive ? 1.0f : 0.0f);
         }
         if (call.geometry == Geometry::Interface) {
             UploadInterface(frame);
