@@ -98,10 +98,10 @@ TEST(RendererTest, MovingThingsCastTheirStandInsShadowsAlsoFromJustOutsideTheVie
                                                     "models", error))
         << error;
     const MeshId pebble = world.renderer->Models().Resolve("pebble_body");
-    const auto drawn = static_cast<int64_t>(world.renderer->Models().Get(pebble)->TriangleCount());
+    const auto whole = static_cast<int64_t>(world.renderer->Models().Get(pebble)->TriangleCount());
     const auto cast =
         static_cast<int64_t>(world.renderer->Models().GetShadowProxy(pebble)->TriangleCount());
-    ASSERT_LT(cast, drawn);
+    ASSERT_LT(cast, whole);
     auto place = [&](glm::vec3 at) {
         GameObject* object = world.scene.CreateObject("pebble");
         object->SetPosition(at);
@@ -109,6 +109,14 @@ TEST(RendererTest, MovingThingsCastTheirStandInsShadowsAlsoFromJustOutsideTheVie
         object->AddComponent<MeshRenderer>();
         return object;
     };
+    // What the camera above sees of a pebble: its underside is left out.
+    GameObject* first = place({0, 0, 0});
+    world.renderer->RenderFrame(world.scene, 0.0f);
+    const int64_t drawn = TrianglesOf(*world.backend, RenderPass::Opaque, Geometry::DynamicLit);
+    ASSERT_GT(drawn, whole / 2);
+    ASSERT_LT(drawn, whole);
+    world.scene.Destroy(first);
+    world.scene.RunFrame(0.0f);
     struct Case {
         std::string what;
         glm::vec3 at;
@@ -157,6 +165,37 @@ TEST(RendererTest, AFramePreparedAndSubmittedApartDrawsWhatOneRenderDraws) {
     EXPECT_EQ(world.backend->LastCalls().size(), whole.size());
 }
 
+TEST(RendererTest, TrianglesFacingAwayFromAnOrthographicCameraAreLeftOutWithTheirCorners) {
+    struct Case {
+        std::string what;
+        bool orthographic;
+        glm::quat turn;
+        int64_t triangles;
+        size_t corners;
+    };
+    // A crate of 12 triangles on 24 corners, seen from straight above: its sides are edge-on.
+    const Case cases[] = {
+        {"upright", true, glm::quat(1, 0, 0, 0), 10, 20},
+        {"upside down", true, glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0)), 10, 20},
+        // Top and one end towards it, the bottom and the other end away, the sides edge-on.
+        {"tipped towards the camera", true, glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)),
+         8, 16},
+        {"under a perspective camera", false, glm::quat(1, 0, 0, 0), 12, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderWorld world;
+        world.camera->orthographic = c.orthographic;
+        world.Crate({0, 0, 0})->SetRotation(c.turn);
+        world.renderer->RenderFrame(world.scene, 0.0f);
+        EXPECT_EQ(TrianglesOf(*world.backend, RenderPass::Opaque, Geometry::DynamicLit),
+                  c.triangles);
+        // The corners sent are the drawn ones and the shadow's (a whole crate).
+        EXPECT_EQ(world.renderer->LastFrame().litVertices.size(), c.corners + 24);
+        EXPECT_EQ(TrianglesOf(*world.backend, RenderPass::Shadow, Geometry::DynamicLit), 12);
+    }
+}
+
 TEST(RendererTest, AChildIsDrawnWhereItsParentsPlaceIt) {
     RenderWorld world;
     GameObject* parent = world.scene.CreateObject("parent");
@@ -199,7 +238,7 @@ TEST(RendererTest, TaggedObjectsWearTheirLook) {
     world.scene.CreateObject("tagged")->SetTag("crate_look");
     world.scene.CreateObject("untagged")->SetTag("no_look");
     world.renderer->RenderFrame(world.scene, 0.0f);
-    EXPECT_EQ(world.backend->Stats().triangles, 12);
+    EXPECT_EQ(world.backend->Stats().triangles, 10);  // less the bottom, away from the camera
     // It casts no shadow: only the opaque pass draws it.
     ASSERT_EQ(world.backend->LastCalls().size(), 1u);
     EXPECT_EQ(world.backend->LastCalls().front().pass, RenderPass::Opaque);

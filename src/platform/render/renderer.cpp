@@ -429,10 +429,22 @@ void Renderer::AppendLit(const Item& item, std::vector<LitVertex>& vertices,
     }
     const glm::mat3 turn(item.world);
     const glm::mat3 normalTurn = glm::transpose(glm::inverse(turn));
-    const auto base = static_cast<uint32_t>(vertices.size());
-    for (const Vertex& v : mesh->vertices) {
+    _placed.resize(mesh->vertices.size());
+    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        _placed[i] = glm::vec3(item.world * glm::vec4(mesh->vertices[i].position, 1.0f));
+    }
+    // Under an orthographic camera a triangle faces it or not wherever it is: those turned
+    // clearly away are left out here, and the corners only they use (the GPU would cull them
+    // after shading those). Edge-on ones stay for the GPU to decide.
+    constexpr uint32_t kUnused = ~0u;
+    _corner.assign(mesh->vertices.size(), kUnused);
+    auto corner = [&](uint32_t i) {
+        if (_corner[i] != kUnused) {
+            return _corner[i];
+        }
+        const Vertex& v = mesh->vertices[i];
         LitVertex out;
-        out.position = glm::vec3(item.world * glm::vec4(v.position, 1.0f));
+        out.position = _placed[i];
         const glm::vec3 n = glm::normalize(normalTurn * v.normal);
         out.normal[0] = PackNormal(n.x);
         out.normal[1] = PackNormal(n.y);
@@ -445,10 +457,22 @@ void Renderer::AppendLit(const Item& item, std::vector<LitVertex>& vertices,
                                    (2.0f * kShineReach) +
                                0.5f);
         out.look[3] = look[3];
+        _corner[i] = static_cast<uint32_t>(vertices.size());
         vertices.push_back(out);
-    }
-    for (uint32_t i : mesh->indices) {
-        indices.push_back(base + i);
+        return _corner[i];
+    };
+    for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const uint32_t a = mesh->indices[t];
+        const uint32_t b = mesh->indices[t + 1];
+        const uint32_t c = mesh->indices[t + 2];
+        if (_towardsCamera) {
+            const glm::vec3 face = glm::cross(_placed[b] - _placed[a], _placed[c] - _placed[a]);
+            const float facing = glm::dot(face, *_towardsCamera);
+            if (facing < 0.0f && facing * facing > 1e-4f * glm::dot(face, face)) {
+                continue;
+            }
+        }
+        indices.insert(indices.end(), {corner(a), corner(b), corner(c)});
     }
 }
 
@@ -476,6 +500,11 @@ void Renderer::BuildLit(const Camera* camera) {
     if (camera != nullptr && camera->orthographic) {
         view = camera->ViewMatrix();
         half = glm::vec2(camera->orthographicSize * camera->Aspect(), camera->orthographicSize);
+    }
+    _towardsCamera.reset();
+    if (camera != nullptr && camera->orthographic) {
+        _towardsCamera = -glm::normalize(
+            glm::vec3(glm::inverse(camera->ViewProjection()) * glm::vec4(0, 0, 1, 0)));
     }
     constexpr float kShadowMargin = 4.0f;
     _shown.clear();

@@ -208,6 +208,11 @@ private:
     /* This frame's items in view and those whose shadows may fall into it. */
     std::vector<const Item*> _shown;
     std::vector<const Item*> _casters;
+    /* Towards the camera when it is orthographic (the same for every point). */
+    std::optional<glm::vec3> _towardsCamera;
+    /* An item's corners placed in the world, and where each went in the frame (scratch). */
+    mutable std::vector<glm::vec3> _placed;
+    mutable std::vector<uint32_t> _corner;
     std::vector<Quad> _quads;
     std::unordered_map<const void*, EmitterState> _emitters;
     std::vector<Particle> _particles;
