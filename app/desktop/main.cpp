@@ -184,7 +184,8 @@ struct LoadedGame {
     std::unique_ptr<platform::FileAnalytics> analytics;
     std::shared_ptr<const platform::ui::FontLibrary> fonts;
     std::unique_ptr<platform::Scene> scene;
-    std::string error;  // what stopped it, for the player
+    std::unique_ptr<game::LotPlayer> player;  // --autoplay: plays the skipped part too
+    std::string error;                        // what stopped it, for the player
 };
 
 /* Loads the art into `renderer`, opens the save and builds and starts the game on a screen of
@@ -258,8 +259,13 @@ bool LoadGame(const DesktopOptions& options, glm::ivec2 screen, platform::Render
         out.error = "cannot fill the lot: " + error;
         return false;
     }
+    // Through the screens, as the game shows them: a fresh install's level-start screen and
+    // tutorial need taps.
+    if (options.autoplay) {
+        out.player = std::make_unique<game::LotPlayer>(scene, game::Policy::Greedy);
+    }
     if (options.skipSeconds > 0.0) {
-        Play(scene, options.skipSeconds, nullptr);
+        Play(scene, options.skipSeconds, out.player.get());
     }
     if (!options.autoplay) {  // the simulator's player closes no advert either
         ads->GetSettings().resultDelayFrames = options.ads.resultDelayFrames;
@@ -329,12 +335,7 @@ int Run(const DesktopOptions& options) {
     std::vector<double> simulateMs;
     std::vector<double> buildMs;
     const int frameLimit = screenshot ? options.frames : (bench ? options.benchFrames : -1);
-    // Through the screens, as the game shows them: a fresh install's level-start screen and
-    // tutorial need taps.
-    std::unique_ptr<game::LotPlayer> player;
-    if (options.autoplay) {
-        player = std::make_unique<game::LotPlayer>(scene, game::Policy::Greedy);
-    }
+    std::unique_ptr<game::LotPlayer> player = std::move(loaded.player);
     Clock::time_point last = Clock::now();
     bool drawn = false;  // a frame was sent to the GPU and is not on screen yet
     for (int frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {

@@ -32,6 +32,7 @@
 #include "platform/ui/ui_system.h"
 #include "support/temp_dir.h"
 #include "traffic/traffic_manager.h"
+#include "tutorial/tutorial_base_so.h"
 #include "ui/game_fixture.h"
 #include "ui/interface_components.h"
 #include "vehicle_looks/vehicle_config.h"
@@ -209,6 +210,16 @@ TEST_F(DesktopTest, AFreshInstallOpensOnTheNewLotCardAndItsStartButtonLetsTheGam
                       started, Player::Fresh));
     EXPECT_LT(whiteOnRoad(started), 40);
     EXPECT_TRUE(Greyish(started.Around(road, 3))) << glm::to_string(started.Around(road, 3));
+}
+
+TEST_F(DesktopTest, TheAutoplayerPlaysTheSecondsSkippedAheadToo) {
+    // A fresh install waits on its level-start card: only a player who plays the skipped half
+    // minute gets past it and into the tutorial's steps before the two drawn frames.
+    Picture lot;
+    ASSERT_TRUE(Shoot("--autoplay --skip 30 --frames 2", "autoplay.png", lot, Player::Fresh));
+    platform::SqlitePreferenceStore store(dir.File("autoplay.png.sqlite"));
+    ASSERT_TRUE(store.IsOpen()) << store.LastError();
+    EXPECT_GE(store.GetInt(tutorial::TutorialBaseSo::kCurrentStepKey, 0), 2);
 }
 
 TEST_F(DesktopTest, TheFirstMomentsShowTheLotTheGrassAndTheTopBar) {
