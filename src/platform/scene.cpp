@@ -122,6 +122,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     _activeSelf = active;
+    NoteTreeChange();
     _scene->RefreshLive(*this);
 }
 
@@ -146,6 +147,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (_parent != nullptr) {
         _parent->_children.push_back(this);
     }
+    NoteTreeChange();
     ForgetSubtreeWorld(kWorldAll);
     _scene->Reparented(*this);
     if (worldPositionStays) {
@@ -340,6 +342,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent != nullptr) {
         raw->_parent = parent;
         parent->_children.push_back(raw);
+        ++_treeChanges;
         // Created under a parent queued for removal: it is removed with that parent.
         raw->_destroyPending = parent->_destroyPending;
     }
@@ -388,6 +391,7 @@ void Scene::Reparented(GameObject& object) {
 }
 
 void Scene::MarkDestroyPending(GameObject& root) {
+    ++_treeChanges;
     std::vector<GameObject*> subtree;
     root.CollectSubtree(subtree);
     for (GameObject* o : subtree) {
@@ -673,6 +677,7 @@ void Scene::FlushDestroyed() {
         // may keep a pointer to a component freed here.
         // A component queued on its own whose object goes too is handled once, with the object.
         std::erase_if(components, [](Component* c) { return c->_gameObject->_destroyPending; });
+        ++_treeChanges;
         for (GameObject* o : objects) {
             o->_destroyPending = true;
             for (auto& c : o->_components) {
@@ -721,6 +726,7 @@ void Scene::FlushDestroyed() {
                 list.end());
         }
         // Detach the removed roots from surviving parents, then free the objects.
+        ++_treeChanges;
         for (GameObject* root : roots) {
             GameObject* parent = root->_parent;
             if (parent != nullptr && !(parent->_destroyPending && parent->Life().expired())) {

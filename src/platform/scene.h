@@ -156,10 +156,12 @@ public:
     void SetLocalRotation(const glm::quat& q) {
         _localRotation = q;
         ForgetWorld(kWorldRotation, kWorldRotation | kWorldPosition);
+        NoteTreeChange();
     }
     void SetLocalScale(const glm::vec3& s) {
         _localScale = s;
         ForgetWorld(kWorldScale, kWorldScale | kWorldPosition);
+        NoteTreeChange();
     }
 
     // World transform.
@@ -229,6 +231,8 @@ private:
     }
     void ForgetWorldSlowly(uint8_t own, uint8_t below);
     void ForgetWorldParts(uint8_t parts);
+    /* Counts a change the scene's tree counter covers (see Scene::TreeChanges). */
+    void NoteTreeChange();
     void ForgetSubtreeWorld(uint8_t parts);
 
     Scene* _scene;
@@ -357,6 +361,10 @@ public:
        skipped without it: headless runs do not pay for it, and the game is the same either
        way. Off by default. */
     bool IsPresentationAttached() const { return _presentationAttached; }
+    /* Grows whenever an object's local rotation or scale is set, it is switched on or off,
+       queued for removal, or the children of an object change: while it stays the same, none of
+       these has changed anywhere in the scene. */
+    uint64_t TreeChanges() const { return _treeChanges; }
     void SetPresentationAttached(bool attached) { _presentationAttached = attached; }
     TemplateRegistry& Templates() { return _templates; }
     ServiceRegistry& Services() { return _services; }
@@ -430,12 +438,17 @@ private:
     Random _random;
     Random _cosmeticRandom;
     bool _presentationAttached = false;
+    uint64_t _treeChanges = 0;
     TemplateRegistry _templates;
     ServiceRegistry _services;
     std::function<void(Scene&)> _entryPoint;
     bool _reloadRequested = false;
     int _loadCount = 0;
 };
+
+inline void GameObject::NoteTreeChange() {
+    ++_scene->_treeChanges;
+}
 
 // ---- templates ----
 

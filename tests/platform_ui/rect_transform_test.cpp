@@ -144,6 +144,12 @@ TEST(Canvas, LaysOutAgainOnlyWhenSomethingChanged) {
          [&] { panel.GetGameObject().SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1))); }},
         {"object hidden", [&] { panel.GetGameObject().SetActive(false); }},
         {"new child", [&] { late = ui.scene.CreateObject("late", &panel.GetGameObject()); }},
+        {"child moved to another parent", [&] { late->SetParent(&canvas.GetGameObject()); }},
+        {"child removed",
+         [&] {
+             ui.scene.Destroy(late);
+             ui.scene.RunFrame(0.02f);
+         }},
         {"screen",
          [&] {
              ui.system->SetScreen({720, 1280});

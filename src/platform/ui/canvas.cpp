@@ -125,10 +125,17 @@ bool Canvas::NoticeChanges() const {
 bool Canvas::Refresh() {
     const ScreenSize screen = Screen();
     const float scale = ScaleFactor();
-    if (!_dirty && screen == _builtFor && scale == _builtScale && !NoticeChanges()) {
+    // The tree was compared or built at `_comparedAt` changes: with none since, the objects
+    // still stand as the nodes noted them.
+    const uint64_t changes = GetScene().TreeChanges();
+    if (!_dirty && screen == _builtFor && scale == _builtScale &&
+        (changes == _comparedAt || !NoticeChanges())) {
+        _comparedAt = changes;
         return false;
     }
     Rebuild();
+    // A change made while walking may differ from what its node noted: compare next time.
+    _comparedAt = GetScene().TreeChanges() == changes ? changes : kNeverCompared;
     return true;
 }
 

@@ -94,8 +94,11 @@ private:
     void Rebuild();
     void Walk(RectTransform& rect, uint32_t parent, bool shown);
 
+    static constexpr uint64_t kNeverCompared = UINT64_MAX;
+
     int _sortOrder = 0;
     bool _dirty = true;
+    uint64_t _comparedAt = kNeverCompared;  // the scene's tree changes when last compared
     uint64_t _serial = 0;
     uint64_t _layoutVersion = 0;
     ScreenSize _builtFor;
