@@ -72,16 +72,6 @@ CarState DecideAgainst(RoadUser& self, const glm::vec3& pv, const glm::vec3& for
 }
 
 int Route::LookOrderOf(const Way* way) const {
-    if (_lookWaysFor != path.size()) {
-        // Pieces are only ever added to a route, so their count tells whether to look again.
-        _curveWays.clear();
-        for (const auto& piece : path) {
-            if (const Way* left = piece->LeftWay()) {
-                _curveWays.push_back(left);
-            }
-        }
-        _lookWaysFor = path.size();
-    }
     for (size_t i = 0; i < ways.size(); ++i) {
         if (ways[i].get() == way) {
             return static_cast<int>(i);
@@ -107,9 +97,44 @@ CarState Route::CheckTraffic(RoadUser& vehicle) const {
     if (_occupancy == nullptr) {
         _occupancy = &WayOccupancy::Of(vehicle.GetScene());
     }
-    _occupancy->FindInSight(
+    const bool sameVehicles = _occupancy->FindInSight(
         {position, forward, vehicle.visibilityDistance, kTooClose, kSightHalfAngle}, &vehicle,
-        _nearby);
+        _nearby, _look);
+    // The same vehicles with the same listings, and the same ways to order them by: the same
+    // order as last time.
+    if (!sameVehicles || _lookWaysFor != path.size() || !SameWays()) {
+        PutInLookOrder();
+    }
+    for (const LookPlace& place : _lookOrder) {
+        CarState decision = DecideAgainst(vehicle, position, forward, *place.vehicle);
+        if (decision == CarState::Back || decision == CarState::WaitingForTraffic) {
+            return decision;
+        }
+    }
+    return CarState::Forward;
+}
+
+bool Route::SameWays() const {
+    return std::equal(
+        ways.begin(), ways.end(), _lookOrderWays.begin(), _lookOrderWays.end(),
+        [](const std::shared_ptr<Way>& way, const Way* kept) { return way.get() == kept; });
+}
+
+void Route::PutInLookOrder() const {
+    if (_lookWaysFor != path.size()) {
+        // Pieces are only ever added to a route, so their count tells whether to look again.
+        _curveWays.clear();
+        for (const auto& piece : path) {
+            if (const Way* left = piece->LeftWay()) {
+                _curveWays.push_back(left);
+            }
+        }
+        _lookWaysFor = path.size();
+    }
+    _lookOrderWays.clear();
+    for (const auto& way : ways) {
+        _lookOrderWays.push_back(way.get());
+    }
     _lookOrder.clear();
     for (const WayOccupancy::Nearby& near : _nearby) {
         LookPlace first{-1, 0, near.vehicle};
@@ -128,13 +153,6 @@ CarState Route::CheckTraffic(RoadUser& vehicle) const {
     std::sort(_lookOrder.begin(), _lookOrder.end(), [](const LookPlace& a, const LookPlace& b) {
         return a.way != b.way ? a.way < b.way : a.listed < b.listed;
     });
-    for (const LookPlace& place : _lookOrder) {
-        CarState decision = DecideAgainst(vehicle, position, forward, *place.vehicle);
-        if (decision == CarState::Back || decision == CarState::WaitingForTraffic) {
-            return decision;
-        }
-    }
-    return CarState::Forward;
 }
 
 }  // namespace carlot::traffic

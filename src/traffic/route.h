@@ -44,8 +44,12 @@ public:
 private:
     /* Where the vehicles of `way` come in the give-way rule's order: the way's index among the
        route's ways, else after all of them by the index of the first curve leaving it; -1 when
-       the rule does not look at the way. */
+       the rule does not look at the way. `_curveWays` must be up to date. */
     int LookOrderOf(const Way* way) const;
+    /* Whether the route's ways are those `_lookOrder` was put in order by. */
+    bool SameWays() const;
+    /* Puts the vehicles found near into the give-way rule's order. */
+    void PutInLookOrder() const;
 
     /* A vehicle the give-way check looks at, and where the rule's walk meets it first. */
     struct LookPlace {
@@ -57,8 +61,11 @@ private:
     Way* _currentWay = nullptr;
     // The give-way check's working lists, kept to spare allocations.
     mutable WayOccupancy* _occupancy = nullptr;
+    mutable WayOccupancy::Look _look;
     mutable std::vector<WayOccupancy::Nearby> _nearby;
     mutable std::vector<LookPlace> _lookOrder;
+    // The ways `_lookOrder` was put in order by.
+    mutable std::vector<const Way*> _lookOrderWays;
     // The ways the curves leave, in path order, as of a path of `_lookWaysFor` pieces.
     mutable std::vector<const Way*> _curveWays;
     mutable size_t _lookWaysFor = static_cast<size_t>(-1);

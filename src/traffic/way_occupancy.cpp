@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -19,6 +20,12 @@ constexpr int kMaxCellsPerSide = 512;
 /* A grown grid keeps this many spare cells on each side, so a vehicle driving out of it does not
    make it grow at every step. */
 constexpr int kGrowthMargin = 4;
+
+/* The same values to the bit (a zero's sign included). */
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 bool IsFinite(const glm::vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -56,6 +63,7 @@ WayOccupancy& WayOccupancy::Of(platform::Scene& scene) {
 void WayOccupancy::Listed(const Way& way, RoadUser& vehicle) {
     uint32_t index = EntryOf(vehicle);
     _entries[index].listings.push_back(Listing{&way, _nextListing++});
+    Changed(_entries[index].cell);
 }
 
 void WayOccupancy::Unlisted(const Way& way, const RoadUser& vehicle) {
@@ -66,6 +74,7 @@ void WayOccupancy::Unlisted(const Way& way, const RoadUser& vehicle) {
     uint32_t index = found->second;
     std::vector<Listing>& listings = _entries[index].listings;
     std::erase_if(listings, [&way](const Listing& listing) { return listing.way == &way; });
+    Changed(_entries[index].cell);
     if (listings.empty()) {
         Drop(index);
     }
@@ -86,6 +95,8 @@ uint32_t WayOccupancy::EntryOf(RoadUser& vehicle) {
     } else {
         index = static_cast<uint32_t>(_entries.size());
         _entries.emplace_back();
+        // The entries may have moved in memory, and with them the listings found.
+        _everythingChangedAt = ++_changes;
     }
     Entry& entry = _entries[index];
     platform::GameObject& body = vehicle.GetGameObject();
@@ -144,7 +155,10 @@ void WayOccupancy::Refresh() {
         }
         for (Filed& filed : CellList(cell)) {
             if (filed.index == index) {
-                filed.position = entry.position;
+                if (!SameBits(filed.position, entry.position)) {
+                    filed.position = entry.position;
+                    Changed(cell);
+                }
                 break;
             }
         }
@@ -169,7 +183,8 @@ struct WayOccupancy::Test {
 // Inlined into the look's loops: it runs for every vehicle in the cells looked at.
 [[gnu::always_inline]] inline void WayOccupancy::Consider(const Filed& filed, const Test& test,
                                                           const RoadUser* self,
-                                                          std::vector<Nearby>& out) const {
+                                                          std::vector<Nearby>& out,
+                                                          std::vector<uint32_t>* found) const {
     // Each test leaves out a vehicle only when it is plainly out of sight; a position that is
     // not a number passes them all.
     const glm::vec3 d = filed.position - test.point;
@@ -192,12 +207,75 @@ struct WayOccupancy::Test {
     }
     if (RoadUser* vehicle = entry.vehicle.Get()) {
         out.push_back(Nearby{vehicle, &entry.listings});
+        if (found != nullptr) {
+            found->push_back(filed.index);
+        }
+    }
+}
+
+void WayOccupancy::Changed(int cell) {
+    if (cell == kOutside) {
+        _outsideChangedAt = ++_changes;
+    } else if (cell >= 0) {
+        _cellChangedAt[static_cast<size_t>(cell)] = ++_changes;
     }
 }
 
 void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out) {
     Refresh();
+    Find(sight, self, out, nullptr);
+}
+
+bool WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out,
+                               Look& last) {
+    Refresh();
+    if (StillHolds(last, sight, self)) {
+        return true;
+    }
+    last._sight = sight;
+    last._self = self;
+    last._found.clear();
+    Find(sight, self, out, &last);
+    return false;
+}
+
+bool WayOccupancy::StillHolds(const Look& last, const Sight& sight, const RoadUser* self) const {
+    if (last._at < _everythingChangedAt || last._self != self || _outsideChangedAt > last._at ||
+        !SameBits(last._sight.point, sight.point) ||
+        !SameBits(last._sight.forward, sight.forward) ||
+        !SameBits(last._sight.reach, sight.reach) ||
+        !SameBits(last._sight.ignoreCloser, sight.ignoreCloser) ||
+        !SameBits(last._sight.halfAngleDegrees, sight.halfAngleDegrees)) {
+        return false;
+    }
+    for (int z = last._z0; z <= last._z1; ++z) {
+        const int row = (z - _minZ) * _width - _minX;
+        for (int x = last._x0; x <= last._x1; ++x) {
+            if (_cellChangedAt[static_cast<size_t>(row + x)] > last._at) {
+                return false;
+            }
+        }
+    }
+    // A vehicle found may have been destroyed since, unheard of: a new look leaves it out.
+    for (uint32_t index : last._found) {
+        if (!_entries[index].vehicle) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void WayOccupancy::Find(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out,
+                        Look* look) {
     out.clear();
+    std::vector<uint32_t>* found = nullptr;
+    if (look != nullptr) {
+        // Made now; it covers no cell (the outside only) until the cells are known.
+        look->_at = _changes;
+        look->_x0 = look->_z0 = 0;
+        look->_x1 = look->_z1 = -1;
+        found = &look->_found;
+    }
     Test test;
     test.point = sight.point;
     test.forward = sight.forward;
@@ -219,15 +297,18 @@ void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
         test.reach = std::numeric_limits<float>::infinity();
         test.closeSquared = 0.0f;
         test.cone = false;
+        if (look != nullptr) {
+            look->_at = 0;  // it covered every cell: not kept
+        }
         for (uint32_t i = 0; i < _entries.size(); ++i) {
             if (_entries[i].used) {
-                Consider(Filed{_entries[i].position, i}, test, self, out);
+                Consider(Filed{_entries[i].position, i}, test, self, out, found);
             }
         }
         return;
     }
     for (const Filed& filed : _outside) {
-        Consider(filed, test, self, out);
+        Consider(filed, test, self, out, found);
     }
     if (_width == 0) {
         return;
@@ -284,11 +365,17 @@ void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
     x1 = std::min(x1, _minX + _width - 1);
     z0 = std::max(z0, _minZ);
     z1 = std::min(z1, _minZ + _depth - 1);
+    if (look != nullptr && x0 <= x1 && z0 <= z1) {
+        look->_x0 = x0;
+        look->_x1 = x1;
+        look->_z0 = z0;
+        look->_z1 = z1;
+    }
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
             for (const Filed& filed :
                  _cells[static_cast<size_t>((z - _minZ) * _width + (x - _minX))]) {
-                Consider(filed, test, self, out);
+                Consider(filed, test, self, out, found);
             }
         }
     }
@@ -298,6 +385,7 @@ void WayOccupancy::File(uint32_t index) {
     Entry& entry = _entries[index];
     entry.cell = CellOf(entry.position);
     CellList(entry.cell).push_back(Filed{entry.position, index});
+    Changed(entry.cell);
 }
 
 void WayOccupancy::Unfile(uint32_t index) {
@@ -310,6 +398,7 @@ void WayOccupancy::Unfile(uint32_t index) {
             *it = list.back();
             list.pop_back();
         }
+        Changed(entry.cell);
     }
     entry.cell = kUnfiled;
 }
@@ -351,6 +440,8 @@ void WayOccupancy::Grow(int cx, int cz) {
     _width = maxX - minX + 1;
     _depth = maxZ - minZ + 1;
     _cells.assign(static_cast<size_t>(_width) * static_cast<size_t>(_depth), {});
+    _cellChangedAt.assign(_cells.size(), 0);
+    _everythingChangedAt = ++_changes;
     for (uint32_t i = 0; i < _entries.size(); ++i) {
         Entry& entry = _entries[i];
         if (entry.used && entry.cell >= 0) {

@@ -66,6 +66,30 @@ public:
        of `out`; valid until the next change of a listing. */
     void FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out);
 
+    /* A caller's last look, kept so that the same look again, with nothing filed, moved or
+       listed in the cells it covered since, is answered without going through them. */
+    class Look {
+    public:
+        /* Forgets the look: the next one goes through the cells. */
+        void Forget() { _at = 0; }
+
+    private:
+        friend class WayOccupancy;
+        Sight _sight{};
+        const RoadUser* _self = nullptr;
+        uint64_t _at = 0;  // the occupancy's change count when made; 0: no look kept
+        int _x0 = 0;
+        int _x1 = -1;
+        int _z0 = 0;
+        int _z1 = -1;
+        std::vector<uint32_t> _found;  // the entries of `out`, in its order
+    };
+    /* The same as FindInSight, with `last` the look that last filled `out`: true when `out` is
+       left as that look left it, because it would be found again in the same order; false when
+       it is found anew (and `last` becomes this look). */
+    bool FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out,
+                     Look& last);
+
     /* How many vehicles are filed (listed on at least one way). */
     size_t Count() const { return _byVehicle.size(); }
 
@@ -94,8 +118,14 @@ private:
     static constexpr int kOutside = -1;  // filed with the vehicles too far out for the grid
 
     uint32_t EntryOf(RoadUser& vehicle);
+    /* Whether `last` still answers `sight` for `self`. */
+    bool StillHolds(const Look& last, const Sight& sight, const RoadUser* self) const;
+    /* Notes a change of what the cell `cell` holds (kOutside included). */
+    void Changed(int cell);
     void Consider(const Filed& filed, const Test& test, const RoadUser* self,
-                  std::vector<Nearby>& out) const;
+                  std::vector<Nearby>& out, std::vector<uint32_t>* found) const;
+    /* Fills `out`, and the cells covered into `look` when there is one. */
+    void Find(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out, Look* look);
     std::vector<Filed>& CellList(int cell);
     void Drop(uint32_t index);
     /* Files the moved vehicles again at their current positions. */
@@ -116,6 +146,12 @@ private:
     std::unordered_map<const RoadUser*, uint32_t> _byVehicle;
     std::vector<uint32_t> _moved;
     uint64_t _nextListing = 1;
+    // Changes counted for kept looks: each cell's last change, and the last that may have moved
+    // every answer (the grid laid out again, the entries moved in memory).
+    uint64_t _changes = 1;
+    uint64_t _everythingChangedAt = 1;
+    uint64_t _outsideChangedAt = 0;
+    std::vector<uint64_t> _cellChangedAt;
 
     // The grid: cells [_minX, _minX + _width) by [_minZ, _minZ + _depth), row by row, and the
     // vehicles that stand too far out for it.

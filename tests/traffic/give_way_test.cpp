@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "parking/vehicle.h"
 #include "support/fixture_roads.h"
 #include "traffic/way.h"
+#include "traffic/way_occupancy.h"
 
 namespace carlot::traffic {
 namespace {
@@ -191,19 +194,26 @@ struct CrowdedCorner {
         for (int i = 0; i < 5; ++i) {
             ways.push_back(b.Way("w" + std::to_string(i), {0, 0, 0}, {10, 0, 0}));
         }
-        route.ways = {ways[0], ways[1], ways[2]};
-        route.path.push_back(
+        Lay(route);
+        for (int i = 0; i < kCars; ++i) {
+            cars.push_back(world.AddVehicle({0, 0, 0}, 0.0f, "car" + std::to_string(i)));
+            routes.push_back(std::make_unique<Route>(std::vector<std::shared_ptr<Way>>{}));
+            Lay(*routes.back());
+        }
+        for (int i = 0; i < kCars * 2; ++i) {
+            Shuffle();
+        }
+    }
+
+    /* The corner's route: over three of the ways, with curves leaving a fourth. */
+    void Lay(Route& over) const {
+        over.ways = {ways[0], ways[1], ways[2]};
+        over.path.push_back(
             std::make_unique<StraightWay>(glm::vec3(5, 0, 0), glm::vec3(0, 0, 0), ways[0].get()));
         for (int curveLeaves : {3, 1, 4}) {
             auto curve = std::make_unique<TurningWay>(ways[1].get());
             curve->StartWay = ways[static_cast<size_t>(curveLeaves)].get();
-            route.path.push_back(std::move(curve));
-        }
-        for (int i = 0; i < kCars; ++i) {
-            cars.push_back(world.AddVehicle({0, 0, 0}, 0.0f, "car" + std::to_string(i)));
-        }
-        for (int i = 0; i < kCars * 2; ++i) {
-            Shuffle();
+            over.path.push_back(std::move(curve));
         }
     }
 
@@ -252,6 +262,8 @@ struct CrowdedCorner {
     platform::Random draw;
     Route route{{}};
     std::vector<parking::Vehicle*> cars;
+    // Each car's own copy of the route, as a driving car has: it keeps the car's last look.
+    std::vector<std::unique_ptr<Route>> routes;
 };
 
 TEST(GiveWayLookTest, LooksOnlyWithinSightYetDecidesTiesAndDrawsAsTheWholeWalk) {
@@ -286,6 +298,190 @@ TEST(GiveWayLookTest, LooksOnlyWithinSightYetDecidesTiesAndDrawsAsTheWholeWalk) 
     // The corner is crowded enough for the rule to stop cars and break ties often.
     EXPECT_GT(stops, 1000);
     EXPECT_GT(ties, 100);
+}
+
+/* Each car drives its own route, which keeps its last look, and now and then nothing changes
+   between two rounds of looks: a look kept from the round before must decide, raise priorities
+   and draw exactly as the whole walk does. */
+TEST(GiveWayLookTest, KeptLooksDecideTiesAndDrawsAsTheWholeWalk) {
+    int stops = 0;
+    int ties = 0;
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        CrowdedCorner quick(seed);
+        CrowdedCorner walk(seed);
+        for (int round = 0; round < 80; ++round) {
+            for (int i = 0; i < CrowdedCorner::kCars; ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) +
+                             " car " + std::to_string(i));
+                const size_t at = static_cast<size_t>(i);
+                std::vector<int> before;
+                for (const parking::Vehicle* car : walk.cars) {
+                    before.push_back(car->Priority);
+                }
+                CarState expected = LookAtEveryListedVehicle(*walk.routes[at], *walk.cars[at]);
+                ASSERT_EQ(quick.routes[at]->CheckTraffic(*quick.cars[at]), expected);
+                stops += expected != CarState::Forward ? 1 : 0;
+                for (size_t j = 0; j < walk.cars.size(); ++j) {
+                    ASSERT_EQ(quick.cars[j]->Priority, walk.cars[j]->Priority) << "car " << j;
+                    ties += walk.cars[j]->Priority != before[j] ? 1 : 0;
+                }
+            }
+            // None, one or a few changes before the next round.
+            const int changes = walk.draw.Range(0, 4);
+            ASSERT_EQ(quick.draw.Range(0, 4), changes);
+            for (int c = 0; c < changes; ++c) {
+                quick.Shuffle();
+                walk.Shuffle();
+            }
+        }
+        EXPECT_EQ(quick.world.scene.GetRandom().Next(), walk.world.scene.GetRandom().Next());
+    }
+    EXPECT_GT(stops, 1000);
+    EXPECT_GT(ties, 100);
+}
+
+/* One vehicle's look with the look it keeps: after one change, the same look again gives what a
+   fresh look gives, and it is answered from the kept look only when the change could not alter
+   it. */
+TEST(GiveWayLookTest, AKeptLookIsUsedAgainOnlyWhileNothingInItsCellsChanged) {
+    struct Lot {
+        TrafficWorld world{RoadNetwork{}};
+        NetworkBuilder b;
+        std::shared_ptr<Way> lane = b.Way("lane", {0, 0, 0}, {0, 0, 10});
+        std::shared_ptr<Way> other = b.Way("other", {0, 0, 0}, {10, 0, 0});
+        parking::Vehicle* self = world.AddVehicle({0, 0, 0}, 0.0f, "self");
+        parking::Vehicle* ahead = world.AddVehicle({0, 0, 2}, 0.0f, "ahead");
+        parking::Vehicle* beside = world.AddVehicle({0.8f, 0, 1.5f}, 0.0f, "beside");
+        parking::Vehicle* far = world.AddVehicle({40, 0, 40}, 0.0f, "far");
+        WayOccupancy& occupancy = WayOccupancy::Of(world.scene);
+        Lot() {
+            for (parking::Vehicle* car : {self, ahead, beside, far}) {
+                lane->AddVehicle(car);
+            }
+        }
+        WayOccupancy::Sight SightOf(const parking::Vehicle& car) const {
+            const platform::GameObject& body = car.GetGameObject();
+            return {body.GetPosition(), body.Forward(), 3.0f, 0.1f, 45.0f};
+        }
+    };
+    /* What a look found: each vehicle with the ways it is listed on, in the order found. */
+    using Found = std::vector<std::pair<const RoadUser*, std::vector<const Way*>>>;
+    auto found = [](const std::vector<WayOccupancy::Nearby>& out) {
+        Found list;
+        for (const WayOccupancy::Nearby& near : out) {
+            std::vector<const Way*> listedOn;
+            for (const WayOccupancy::Listing& listing : *near.listings) {
+                listedOn.push_back(listing.way);
+            }
+            list.emplace_back(near.vehicle, listedOn);
+        }
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Lot&)> change;
+        // Whether the kept look answers; either, when that is up to the occupancy.
+        std::optional<bool> kept;
+        // The change leaves the vehicles found as before the change.
+        bool sameFound;
+    };
+    const Case cases[] = {
+        {"nothing", [](Lot&) {}, true, true},
+        {"a far vehicle moves",
+         [](Lot& l) {
+             l.far->GetGameObject().SetPosition({41, 0, 40});
+         },
+         true, true},
+        {"a far vehicle is listed on another way", [](Lot& l) { l.other->AddVehicle(l.far); }, true,
+         true},
+        {"a vehicle turns where it stands",
+         [](Lot& l) {
+             l.ahead->GetGameObject().SetRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+         },
+         true, true},
+        {"the vehicle ahead moves a little",
+         [](Lot& l) {
+             l.ahead->GetGameObject().SetPosition({0, 0, 2.2f});
+         },
+         false, true},
+        {"the vehicle ahead moves out of sight",
+         [](Lot& l) {
+             l.ahead->GetGameObject().SetPosition({0, 0, 3.5f});
+         },
+         false, false},
+        {"the vehicle ahead drives far off",
+         [](Lot& l) {
+             l.ahead->GetGameObject().SetPosition({20, 0, 20});
+         },
+         false, false},
+        {"a far vehicle drives into sight",
+         [](Lot& l) {
+             l.far->GetGameObject().SetPosition({0, 0, 1});
+         },
+         false, false},
+        {"the vehicle ahead is listed on another way too",
+         [](Lot& l) { l.other->AddVehicle(l.ahead); }, false, false},
+        {"the vehicle ahead is taken off its way", [](Lot& l) { l.lane->RemoveVehicle(l.ahead); },
+         false, false},
+        {"a new vehicle is listed far off",
+         [](Lot& l) {
+             l.other->AddVehicle(l.world.AddVehicle({30, 0, 30}, 0.0f, "new"));
+         },
+         std::nullopt, true},
+        {"a new vehicle is listed in sight",
+         [](Lot& l) {
+             l.lane->AddVehicle(l.world.AddVehicle({-0.5f, 0, 1}, 0.0f, "new"));
+         },
+         false, false},
+        {"the vehicle ahead is destroyed",
+         [](Lot& l) {
+             l.world.scene.Destroy(&l.ahead->GetGameObject());
+             l.world.Steps(1);
+         },
+         false, false},
+        {"everything they stand under moves",
+         [](Lot& l) {
+             l.world.run->SetLocalPosition({0.25f, 0, 0});
+         },
+         false, true},
+        {"a vehicle leaves for far beyond the grid",
+         [](Lot& l) {
+             l.far->GetGameObject().SetPosition({1e7f, 0, 0});
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lot lot;
+        WayOccupancy::Look look;
+        std::vector<WayOccupancy::Nearby> out;
+        EXPECT_FALSE(lot.occupancy.FindInSight(lot.SightOf(*lot.self), lot.self, out, look));
+        const Found first = found(out);
+        ASSERT_EQ(first.size(), 2u);  // ahead and beside
+        c.change(lot);
+        const bool kept = lot.occupancy.FindInSight(lot.SightOf(*lot.self), lot.self, out, look);
+        if (c.kept.has_value()) {
+            EXPECT_EQ(kept, *c.kept);
+        }
+        std::vector<WayOccupancy::Nearby> fresh;
+        lot.occupancy.FindInSight(lot.SightOf(*lot.self), lot.self, fresh);
+        EXPECT_EQ(found(out), found(fresh));
+        EXPECT_EQ(found(out) == first, c.sameFound);
+        // Kept again while nothing more changes.
+        EXPECT_TRUE(lot.occupancy.FindInSight(lot.SightOf(*lot.self), lot.self, out, look));
+        EXPECT_EQ(found(out), found(fresh));
+    }
+    // Another vehicle's look, or another sight, is a look of its own.
+    Lot lot;
+    WayOccupancy::Look look;
+    std::vector<WayOccupancy::Nearby> out;
+    lot.occupancy.FindInSight(lot.SightOf(*lot.self), lot.self, out, look);
+    EXPECT_FALSE(lot.occupancy.FindInSight(lot.SightOf(*lot.self), lot.ahead, out, look));
+    WayOccupancy::Sight longer = lot.SightOf(*lot.self);
+    longer.reach = 4.0f;
+    EXPECT_FALSE(lot.occupancy.FindInSight(longer, lot.ahead, out, look));
+    look.Forget();
+    EXPECT_FALSE(lot.occupancy.FindInSight(longer, lot.ahead, out, look));
 }
 
 }  // namespace
