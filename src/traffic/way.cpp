@@ -50,6 +50,10 @@ void Way::AddVehicle(RoadUser* vehicle) {
     if (!Vehicles) {
         Vehicles.emplace();
     }
+    if (vehicle != nullptr && HasVehicle(vehicle)) {
+        // Listed already, as a vehicle standing on its way is at every step: nothing changes.
+        return;
+    }
     std::erase_if(*Vehicles, [](const auto& h) { return !h; });
     if (!HasVehicle(vehicle)) {
         Vehicles->emplace_back(vehicle);
