@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -33,6 +35,12 @@ struct RotationExtensions {
     /* The angle in degrees between two rotations (0 when they are within float noise). */
     static float Angle(const glm::quat& a, const glm::quat& b);
 };
+
+/* The same values to the bit (a zero's sign included): a value set again exactly as it was. */
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 /* Degrees per radian as the engine writes it. */
 inline constexpr float kRad2Deg = 57.29578f;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include <glm/trigonometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "traffic/math_extensions.h"
 #include "traffic/road_user.h"
 
 namespace carlot::traffic {
@@ -20,12 +20,6 @@ constexpr int kMaxCellsPerSide = 512;
 /* A grown grid keeps this many spare cells on each side, so a vehicle driving out of it does not
    make it grow at every step. */
 constexpr int kGrowthMargin = 4;
-
-/* The same values to the bit (a zero's sign included). */
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
 
 bool IsFinite(const glm::vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);

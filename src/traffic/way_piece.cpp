@@ -1,7 +1,6 @@
 #include "traffic/way_piece.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <glm/geometric.hpp>
 
@@ -25,12 +24,6 @@ glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float m
 void TurnTowards(platform::GameObject& body, const glm::vec3& dir, float rotationSpeed, float dt) {
     glm::quat target = RotationExtensions::LookRotation(dir);
     body.SetRotation(RotationExtensions::Lerp(body.GetRotation(), target, rotationSpeed * dt));
-}
-
-/* The same values to the bit (a zero's sign included). */
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
 }  // namespace
