@@ -347,8 +347,17 @@ void Vehicle::ApplyState() {
 // ---- footprint ----
 
 void Vehicle::SetCarving(bool carving) {
-    _carving = carving;
     platform::NavigationArea* area = GetScene().GetService<platform::NavigationArea>();
+    const platform::GameObject& body = GetGameObject();
+    // Cutting already, standing and turned exactly as when its footprint was laid, as a car
+    // held at the start of its route is at every step: the footprint stays as it is.
+    if (carving && _carving && area != nullptr && area == _obstacleArea &&
+        area->IsObstacleCarving(_selfObstacle) &&
+        traffic::SameBits(body.GetPosition(), _footprintPosition) &&
+        traffic::SameBits(body.GetRotation(), _footprintRotation)) {
+        return;
+    }
+    _carving = carving;
     if (area != _obstacleArea) {
         // A new (or no) surface: the old obstacle id means nothing there.
         _obstacleArea = area;
@@ -357,7 +366,6 @@ void Vehicle::SetCarving(bool carving) {
     if (area == nullptr) {
         return;
     }
-    const platform::GameObject& body = GetGameObject();
     glm::vec3 forward = body.Forward();
     float yaw = std::atan2(forward.x, forward.z);
     if (_selfObstacle == 0 || !area->HasObstacle(_selfObstacle)) {
@@ -366,6 +374,7 @@ void Vehicle::SetCarving(bool carving) {
         area->MoveObstacle(_selfObstacle, body.GetPosition(), yaw);
     }
     _footprintPosition = body.GetPosition();
+    _footprintRotation = body.GetRotation();
     _footprintYaw = yaw;
     area->SetObstacleCarving(_selfObstacle, carving);
 }

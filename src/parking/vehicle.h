@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "clientsystem/world_object.h"
@@ -157,6 +158,7 @@ private:
     platform::NavigationArea* _obstacleArea = nullptr;
     int _selfObstacle = 0;
     glm::vec3 _footprintPosition{0.0f};
+    glm::quat _footprintRotation{1.0f, 0.0f, 0.0f, 0.0f};  // the pose the yaw was read from
     float _footprintYaw = 0.0f;
 };
 

@@ -176,6 +176,22 @@ TEST_F(VehicleTest, BackingOffTheStartOfTheRouteHoldsThereBlockingWalkers) {
     EXPECT_EQ(car->State(), CarState::WaitingForTraffic);
     EXPECT_EQ(car->RouteIndex(), 0);
     EXPECT_NEAR(car->GetGameObject().GetPosition().x, 2.0f, 1e-5f);
+    // Held there and turned by hand a little (the blocker still in sight): its footprint turns
+    // with it at the next step. A point near the front corner of the turned car is walkable
+    // before and cut out after.
+    auto nearFrontCorner = [&](glm::vec2 heading) {
+        heading = glm::normalize(heading);
+        const glm::vec2 side(-heading.y, heading.x);
+        const glm::vec2 p = glm::vec2(2.0f, 0.0f) + 1.45f * heading + 0.7f * side;
+        return glm::vec3(p.x, 0, p.y);
+    };
+    const float turned = glm::radians(54.0f);
+    EXPECT_TRUE(area.IsWalkable(nearFrontCorner({std::sin(turned), std::cos(turned)})));
+    car->GetGameObject().SetRotation(glm::angleAxis(turned, glm::vec3(0, 1, 0)));
+    world.Steps(1);
+    EXPECT_EQ(car->PendingState(), CarState::WaitingForTraffic);
+    const glm::vec3 forward = car->GetGameObject().Forward();
+    EXPECT_FALSE(area.IsWalkable(nearFrontCorner({forward.x, forward.z})));
     // The area goes before the scene: its cars must not cut themselves out of it at the end.
     world.scene.Services().Set<platform::NavigationArea>(nullptr);
 }
