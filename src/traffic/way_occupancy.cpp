@@ -217,7 +217,7 @@ void WayOccupancy::Changed(int cell) {
 
 void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out) {
     Refresh();
-    Find(sight, self, out, nullptr);
+    Find(sight, self, out, nullptr, false);
 }
 
 bool WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out,
@@ -226,20 +226,24 @@ bool WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
     if (StillHolds(last, sight, self)) {
         return true;
     }
+    const bool cellsKnown =
+        last._at != 0 && last._at >= _everythingChangedAt && SameSight(last._sight, sight);
     last._sight = sight;
     last._self = self;
     last._found.clear();
-    Find(sight, self, out, &last);
+    Find(sight, self, out, &last, cellsKnown);
     return false;
+}
+
+bool WayOccupancy::SameSight(const Sight& a, const Sight& b) {
+    return SameBits(a.point, b.point) && SameBits(a.forward, b.forward) &&
+           SameBits(a.reach, b.reach) && SameBits(a.ignoreCloser, b.ignoreCloser) &&
+           SameBits(a.halfAngleDegrees, b.halfAngleDegrees);
 }
 
 bool WayOccupancy::StillHolds(const Look& last, const Sight& sight, const RoadUser* self) const {
     if (last._at < _everythingChangedAt || last._self != self || _outsideChangedAt > last._at ||
-        !SameBits(last._sight.point, sight.point) ||
-        !SameBits(last._sight.forward, sight.forward) ||
-        !SameBits(last._sight.reach, sight.reach) ||
-        !SameBits(last._sight.ignoreCloser, sight.ignoreCloser) ||
-        !SameBits(last._sight.halfAngleDegrees, sight.halfAngleDegrees)) {
+        !SameSight(last._sight, sight)) {
         return false;
     }
     for (int z = last._z0; z <= last._z1; ++z) {
@@ -259,11 +263,73 @@ bool WayOccupancy::StillHolds(const Look& last, const Sight& sight, const RoadUs
     return true;
 }
 
+void WayOccupancy::CellsInSight(const Sight& sight, const Test& test, int& x0, int& x1, int& z0,
+                                int& z1) const {
+    // The cells under the box around what can be seen: the sector ahead when the vehicle looks
+    // along the ground, else the whole square around it.
+    const glm::vec3& p = sight.point;
+    const float w = test.reach;
+    float minX = p.x - w;
+    float maxX = p.x + w;
+    float minZ = p.z - w;
+    float maxZ = p.z + w;
+    const glm::vec2 flat(sight.forward.x, sight.forward.z);
+    const float flatLength = glm::length(flat);
+    if (test.cone && std::fabs(sight.forward.y) <= 1e-3f * flatLength) {
+        const glm::vec2 ahead = flat / flatLength;
+        const float c = _angleCos;
+        const float n = _angleSin;
+        const glm::vec2 edges[] = {ahead,
+                                   {ahead.x * c - ahead.y * n, ahead.x * n + ahead.y * c},
+                                   {ahead.x * c + ahead.y * n, -ahead.x * n + ahead.y * c}};
+        minX = maxX = p.x;
+        minZ = maxZ = p.z;
+        auto take = [&](const glm::vec2& direction) {
+            minX = std::min(minX, p.x + w * direction.x);
+            maxX = std::max(maxX, p.x + w * direction.x);
+            minZ = std::min(minZ, p.z + w * direction.y);
+            maxZ = std::max(maxZ, p.z + w * direction.y);
+        };
+        for (const glm::vec2& edge : edges) {
+            take(edge);
+        }
+        for (const glm::vec2 axis :
+             {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
+            if (glm::dot(axis, ahead) >= c) {
+                take(axis);
+            }
+        }
+        const float pad = 0.01f * w + 0.001f;
+        minX -= pad;
+        maxX += pad;
+        minZ -= pad;
+        maxZ += pad;
+    }
+    if (!CellCoordinate(minX, _cellSize, x0) || !CellCoordinate(maxX, _cellSize, x1) ||
+        !CellCoordinate(minZ, _cellSize, z0) || !CellCoordinate(maxZ, _cellSize, z1)) {
+        x0 = z0 = 0;
+        x1 = z1 = -1;
+        return;
+    }
+    x0 = std::max(x0, _minX);
+    x1 = std::min(x1, _minX + _width - 1);
+    z0 = std::max(z0, _minZ);
+    z1 = std::min(z1, _minZ + _depth - 1);
+}
+
 void WayOccupancy::Find(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out,
-                        Look* look) {
+                        Look* look, bool cellsKnown) {
     out.clear();
     std::vector<uint32_t>* found = nullptr;
+    int keptX0 = 0;
+    int keptX1 = -1;
+    int keptZ0 = 0;
+    int keptZ1 = -1;
     if (look != nullptr) {
+        keptX0 = look->_x0;
+        keptX1 = look->_x1;
+        keptZ0 = look->_z0;
+        keptZ1 = look->_z1;
         // Made now; it covers no cell (the outside only) until the cells are known.
         look->_at = _changes;
         look->_x0 = look->_z0 = 0;
@@ -307,58 +373,19 @@ void WayOccupancy::Find(const Sight& sight, const RoadUser* self, std::vector<Ne
     if (_width == 0) {
         return;
     }
-    // The cells under the box around what can be seen: the sector ahead when the vehicle looks
-    // along the ground, else the whole square around it.
-    const glm::vec3& p = sight.point;
-    const float w = test.reach;
-    float minX = p.x - w;
-    float maxX = p.x + w;
-    float minZ = p.z - w;
-    float maxZ = p.z + w;
-    const glm::vec2 flat(sight.forward.x, sight.forward.z);
-    const float flatLength = glm::length(flat);
-    if (test.cone && std::fabs(sight.forward.y) <= 1e-3f * flatLength) {
-        const glm::vec2 ahead = flat / flatLength;
-        const float c = cosine;
-        const float n = _angleSin;
-        const glm::vec2 edges[] = {ahead,
-                                   {ahead.x * c - ahead.y * n, ahead.x * n + ahead.y * c},
-                                   {ahead.x * c + ahead.y * n, -ahead.x * n + ahead.y * c}};
-        minX = maxX = p.x;
-        minZ = maxZ = p.z;
-        auto take = [&](const glm::vec2& direction) {
-            minX = std::min(minX, p.x + w * direction.x);
-            maxX = std::max(maxX, p.x + w * direction.x);
-            minZ = std::min(minZ, p.z + w * direction.y);
-            maxZ = std::max(maxZ, p.z + w * direction.y);
-        };
-        for (const glm::vec2& edge : edges) {
-            take(edge);
-        }
-        for (const glm::vec2 axis :
-             {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
-            if (glm::dot(axis, ahead) >= c) {
-                take(axis);
-            }
-        }
-        const float pad = 0.01f * w + 0.001f;
-        minX -= pad;
-        maxX += pad;
-        minZ -= pad;
-        maxZ += pad;
-    }
     int x0 = 0;
-    int x1 = 0;
+    int x1 = -1;
     int z0 = 0;
-    int z1 = 0;
-    if (!CellCoordinate(minX, _cellSize, x0) || !CellCoordinate(maxX, _cellSize, x1) ||
-        !CellCoordinate(minZ, _cellSize, z0) || !CellCoordinate(maxZ, _cellSize, z1)) {
-        return;
+    int z1 = -1;
+    if (look != nullptr && cellsKnown) {
+        // The same sight over the same grid covers the same cells.
+        x0 = keptX0;
+        x1 = keptX1;
+        z0 = keptZ0;
+        z1 = keptZ1;
+    } else {
+        CellsInSight(sight, test, x0, x1, z0, z1);
     }
-    x0 = std::max(x0, _minX);
-    x1 = std::min(x1, _minX + _width - 1);
-    z0 = std::max(z0, _minZ);
-    z1 = std::min(z1, _minZ + _depth - 1);
     if (look != nullptr && x0 <= x1 && z0 <= z1) {
         look->_x0 = x0;
         look->_x1 = x1;

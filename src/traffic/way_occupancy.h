@@ -124,8 +124,14 @@ private:
     void Changed(int cell);
     void Consider(const Filed& filed, const Test& test, const RoadUser* self,
                   std::vector<Nearby>& out, std::vector<uint32_t>* found) const;
-    /* Fills `out`, and the cells covered into `look` when there is one. */
-    void Find(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out, Look* look);
+    /* Fills `out`, and the cells covered into `look` when there is one; `cellsKnown`: `look`
+       was made for the same sight over the same grid, so it covers the cells to look in. */
+    void Find(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out, Look* look,
+              bool cellsKnown);
+    /* The cells under the box around what `sight` can see (an empty range for none). */
+    void CellsInSight(const Sight& sight, const Test& test, int& x0, int& x1, int& z0,
+                      int& z1) const;
+    static bool SameSight(const Sight& a, const Sight& b);
     std::vector<Filed>& CellList(int cell);
     void Drop(uint32_t index);
     /* Files the moved vehicles again at their current positions. */
