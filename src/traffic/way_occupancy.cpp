@@ -175,7 +175,7 @@ struct WayOccupancy::Test {
 };
 
 // Inlined into the look's loops: it runs for every vehicle in the cells looked at.
-[[gnu::always_inline]] inline void WayOccupancy::Consider(const Filed& filed, const Test& test,
+[[gnu::always_inline]] inline bool WayOccupancy::Consider(const Filed& filed, const Test& test,
                                                           const RoadUser* self,
                                                           std::vector<Nearby>& out,
                                                           std::vector<uint32_t>* found) const {
@@ -183,21 +183,21 @@ struct WayOccupancy::Test {
     // not a number passes them all.
     const glm::vec3 d = filed.position - test.point;
     if (std::fabs(d.x) > test.reach || std::fabs(d.z) > test.reach) {
-        return;
+        return false;
     }
     const float squared = glm::dot(d, d);
     if (squared > test.reach * test.reach || squared < test.closeSquared) {
-        return;
+        return false;
     }
     if (test.cone) {
         const float along = glm::dot(d, test.forward);
         if (along < 0.0f || along * along < test.cosSquared * squared * test.forwardSquared) {
-            return;
+            return false;
         }
     }
     const Entry& entry = _entries[filed.index];
     if (entry.key == self) {
-        return;
+        return true;
     }
     if (RoadUser* vehicle = entry.vehicle.Get()) {
         out.push_back(Nearby{vehicle, &entry.listings});
@@ -205,6 +205,7 @@ struct WayOccupancy::Test {
             found->push_back(filed.index);
         }
     }
+    return true;
 }
 
 void WayOccupancy::Changed(int cell) {
@@ -394,9 +395,17 @@ void WayOccupancy::Find(const Sight& sight, const RoadUser* self, std::vector<Ne
     }
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
+            // Vehicles held on one spot (a queue at its start) are often filed one after the
+            // other: one on the very spot of a vehicle just left out is left out as well.
+            const glm::vec3* outOfSight = nullptr;
             for (const Filed& filed :
                  _cells[static_cast<size_t>((z - _minZ) * _width + (x - _minX))]) {
-                Consider(filed, test, self, out, found);
+                if (outOfSight != nullptr && SameBits(filed.position, *outOfSight)) {
+                    continue;
+                }
+                if (!Consider(filed, test, self, out, found)) {
+                    outOfSight = &filed.position;
+                }
             }
         }
     }

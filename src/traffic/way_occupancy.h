@@ -122,7 +122,9 @@ private:
     bool StillHolds(const Look& last, const Sight& sight, const RoadUser* self) const;
     /* Notes a change of what the cell `cell` holds (kOutside included). */
     void Changed(int cell);
-    void Consider(const Filed& filed, const Test& test, const RoadUser* self,
+    /* Adds the vehicle filed as `filed` to `out` when it may be in sight and is another live
+       one; false when its position is out of sight. */
+    bool Consider(const Filed& filed, const Test& test, const RoadUser* self,
                   std::vector<Nearby>& out, std::vector<uint32_t>* found) const;
     /* Fills `out`, and the cells covered into `look` when there is one; `cellsKnown`: `look`
        was made for the same sight over the same grid, so it covers the cells to look in. */
