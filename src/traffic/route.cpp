@@ -121,6 +121,10 @@ bool Route::SameWays() const {
 }
 
 void Route::PutInLookOrder() const {
+    _lookOrder.clear();
+    if (_nearby.empty()) {
+        return;  // nothing to put in order, whatever the ways
+    }
     if (_lookWaysFor != path.size()) {
         // Pieces are only ever added to a route, so their count tells whether to look again.
         _curveWays.clear();
@@ -131,11 +135,12 @@ void Route::PutInLookOrder() const {
         }
         _lookWaysFor = path.size();
     }
-    _lookOrderWays.clear();
-    for (const auto& way : ways) {
-        _lookOrderWays.push_back(way.get());
+    if (!SameWays()) {
+        _lookOrderWays.clear();
+        for (const auto& way : ways) {
+            _lookOrderWays.push_back(way.get());
+        }
     }
-    _lookOrder.clear();
     for (const WayOccupancy::Nearby& near : _nearby) {
         LookPlace first{-1, 0, near.vehicle};
         for (const WayOccupancy::Listing& listing : *near.listings) {

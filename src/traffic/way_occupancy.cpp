@@ -216,6 +216,12 @@ void WayOccupancy::Changed(int cell) {
     }
 }
 
+inline bool WayOccupancy::SameSight(const Sight& a, const Sight& b) {
+    return SameBits(a.point, b.point) && SameBits(a.forward, b.forward) &&
+           SameBits(a.reach, b.reach) && SameBits(a.ignoreCloser, b.ignoreCloser) &&
+           SameBits(a.halfAngleDegrees, b.halfAngleDegrees);
+}
+
 void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out) {
     Refresh();
     Find(sight, self, out, nullptr, false);
@@ -224,11 +230,12 @@ void WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
 bool WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::vector<Nearby>& out,
                                Look& last) {
     Refresh();
-    if (StillHolds(last, sight, self)) {
-        return true;
-    }
+    // The same sight over a grid laid out as when the look was kept: it covers the same cells.
     const bool cellsKnown =
         last._at != 0 && last._at >= _everythingChangedAt && SameSight(last._sight, sight);
+    if (cellsKnown && StillHolds(last, self)) {
+        return true;
+    }
     last._sight = sight;
     last._self = self;
     last._found.clear();
@@ -236,15 +243,8 @@ bool WayOccupancy::FindInSight(const Sight& sight, const RoadUser* self, std::ve
     return false;
 }
 
-bool WayOccupancy::SameSight(const Sight& a, const Sight& b) {
-    return SameBits(a.point, b.point) && SameBits(a.forward, b.forward) &&
-           SameBits(a.reach, b.reach) && SameBits(a.ignoreCloser, b.ignoreCloser) &&
-           SameBits(a.halfAngleDegrees, b.halfAngleDegrees);
-}
-
-bool WayOccupancy::StillHolds(const Look& last, const Sight& sight, const RoadUser* self) const {
-    if (last._at < _everythingChangedAt || last._self != self || _outsideChangedAt > last._at ||
-        !SameSight(last._sight, sight)) {
+bool WayOccupancy::StillHolds(const Look& last, const RoadUser* self) const {
+    if (last._self != self || _outsideChangedAt > last._at) {
         return false;
     }
     for (int z = last._z0; z <= last._z1; ++z) {

@@ -118,8 +118,8 @@ private:
     static constexpr int kOutside = -1;  // filed with the vehicles too far out for the grid
 
     uint32_t EntryOf(RoadUser& vehicle);
-    /* Whether `last` still answers `sight` for `self`. */
-    bool StillHolds(const Look& last, const Sight& sight, const RoadUser* self) const;
+    /* Whether `last`, kept for the same sight over the same grid, still answers for `self`. */
+    bool StillHolds(const Look& last, const RoadUser* self) const;
     /* Notes a change of what the cell `cell` holds (kOutside included). */
     void Changed(int cell);
     /* Adds the vehicle filed as `filed` to `out` when it may be in sight and is another live
