@@ -289,6 +289,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     raw->_gameObject = this;
     // A component added to an object queued for removal goes with it and never wakes.
     raw->_destroyPending = _destroyPending;
+    _shapesLayout = _shapesLayout || raw->ShapesLayout();
     _components.push_back(std::move(component));
     _scene->Register(raw);
     return raw;

@@ -66,6 +66,10 @@ public:
     void StopAllRoutines();
 
 protected:
+    /* True for a component whose object's local rotation and scale shape a layout (an
+       interface element's rectangle): only on such objects do those setters count in
+       Scene::TreeChanges. */
+    virtual bool ShapesLayout() const { return false; }
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -156,12 +160,16 @@ public:
     void SetLocalRotation(const glm::quat& q) {
         _localRotation = q;
         ForgetWorld(kWorldRotation, kWorldRotation | kWorldPosition);
-        NoteTreeChange();
+        if (_shapesLayout) {
+            NoteTreeChange();
+        }
     }
     void SetLocalScale(const glm::vec3& s) {
         _localScale = s;
         ForgetWorld(kWorldScale, kWorldScale | kWorldPosition);
-        NoteTreeChange();
+        if (_shapesLayout) {
+            NoteTreeChange();
+        }
     }
 
     // World transform.
@@ -240,6 +248,7 @@ private:
     std::string _tag;
     bool _activeSelf = true;
     bool _destroyPending = false;
+    bool _shapesLayout = false;  // a component of it shapes a layout (see ShapesLayout)
     GameObject* _parent = nullptr;
     std::vector<GameObject*> _children;
     glm::vec3 _localPosition{0.0f};
@@ -361,7 +370,8 @@ public:
        skipped without it: headless runs do not pay for it, and the game is the same either
        way. Off by default. */
     bool IsPresentationAttached() const { return _presentationAttached; }
-    /* Grows whenever an object's local rotation or scale is set, it is switched on or off,
+    /* Grows whenever the local rotation or scale of an object with an interface element is
+       set, any object is switched on or off,
        queued for removal, or the children of an object change: while it stays the same, none of
        these has changed anywhere in the scene. */
     uint64_t TreeChanges() const { return _treeChanges; }

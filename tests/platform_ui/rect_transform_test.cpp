@@ -168,5 +168,30 @@ TEST(Canvas, LaysOutAgainOnlyWhenSomethingChanged) {
     EXPECT_NE(late, nullptr);
 }
 
+/* The turning and growing of things that are no interface element (every car on the road,
+   its wheels) does not make the canvases compare their trees; an element's own does, also on
+   an object that became an element after it was made. */
+TEST(Canvas, OnlyElementsTurningOrScalingCountAsChanges) {
+    UiScene ui;
+    Canvas& canvas = ui.AddCanvas("Hud");
+    ui.AddElement(canvas, "panel");
+    ui.system->Refresh();
+    GameObject* car = ui.scene.CreateObject("car");
+    const uint64_t before = ui.scene.TreeChanges();
+    car->SetLocalRotation(glm::angleAxis(0.3f, glm::vec3(0, 1, 0)));
+    car->SetLocalScale({1.1f, 1.1f, 1.1f});
+    EXPECT_EQ(ui.scene.TreeChanges(), before);
+    car->SetActive(false);  // switching on or off counts for every object
+    EXPECT_GT(ui.scene.TreeChanges(), before);
+
+    GameObject* badge = ui.scene.CreateObject("badge", &canvas.GetGameObject());
+    badge->AddComponent<RectTransform>()->SetSizeDelta({40, 40});
+    ui.system->Refresh();
+    const uint64_t laidOut = canvas.LayoutVersion();
+    badge->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
+    ui.system->Refresh();
+    EXPECT_GT(canvas.LayoutVersion(), laidOut);
+}
+
 }  // namespace
 }  // namespace carlot::platform::ui

@@ -90,6 +90,7 @@ public:
     LayoutGroup* GetLayoutGroup() const { return _layoutGroup; }
 
 protected:
+    bool ShapesLayout() const override { return true; }
     void Awake() override;
     void OnEnable() override { MarkChanged(); }
     void OnDisable() override { MarkChanged(); }
