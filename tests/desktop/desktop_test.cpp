@@ -60,6 +60,15 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
+    /* The colours of an image read back from the GPU (RGBA), without its alpha. */
+    void Take(const platform::Image& image) {
+        width = image.width;
+        height = image.height;
+        rgb.clear();
+        for (size_t i = 0; i < image.pixels.size(); i += 4) {
+            rgb.insert(rgb.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+        }
+    }
     glm::vec3 At(int x, int y) const {  // x, y from the top left
         x = std::clamp(x, 0, width - 1);
         y = std::clamp(y, 0, height - 1);
@@ -440,13 +449,7 @@ TEST_F(DesktopTest, AWashTakesTheGrimeOffTheCarsPixels) {
         renderer.RenderFrame(scene, 1.0f / 60.0f);
         platform::Image image;
         ASSERT_TRUE(backend->ReadPixels(image));
-        out.width = image.width;
-        out.height = image.height;
-        out.rgb.clear();
-        for (size_t i = 0; i < image.pixels.size(); i += 4) {
-            out.rgb.insert(out.rgb.end(),
-                           {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
-        }
+        out.Take(image);
     };
     Picture dirty;
     shot(dirty);
@@ -507,13 +510,7 @@ TEST_F(DesktopTest, AWarmedUpBackendDrawsItsFirstFrameAsAColdOneDoes) {
         stats = renderer.Stats();
         platform::Image image;
         ASSERT_TRUE(backend->ReadPixels(image));
-        out.width = image.width;
-        out.height = image.height;
-        out.rgb.clear();
-        for (size_t i = 0; i < image.pixels.size(); i += 4) {
-            out.rgb.insert(out.rgb.end(),
-                           {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
-        }
+        out.Take(image);
     };
     Picture cold;
     Picture warm;
@@ -579,13 +576,7 @@ TEST_F(DesktopTest, TheSceneryShadowsKeptBetweenFramesAreTheOnesDrawnAfresh) {
         lot.renderer->RenderFrame(lot.scene, 0.0f);
         platform::Image image;
         ASSERT_TRUE(lot.backend->ReadPixels(image));
-        out.width = image.width;
-        out.height = image.height;
-        out.rgb.clear();
-        for (size_t i = 0; i < image.pixels.size(); i += 4) {
-            out.rgb.insert(out.rgb.end(),
-                           {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
-        }
+        out.Take(image);
     };
     Lot kept;
     open(kept);

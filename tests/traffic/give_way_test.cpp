@@ -266,6 +266,30 @@ struct CrowdedCorner {
     std::vector<std::unique_ptr<Route>> routes;
 };
 
+/* Every car of the corner looks once in turn, in `quick` through the game's look (on the shared
+   route, or on each car's own route that keeps its last look) and in `walk` by looking at every
+   listed vehicle: the same answers, and the same priorities raised; counts the stops and the
+   priorities raised. */
+void LookInTurn(CrowdedCorner& quick, CrowdedCorner& walk, bool ownRoutes, int& stops, int& ties) {
+    for (int i = 0; i < CrowdedCorner::kCars; ++i) {
+        SCOPED_TRACE("car " + std::to_string(i));
+        const size_t at = static_cast<size_t>(i);
+        std::vector<int> before;
+        for (const parking::Vehicle* car : walk.cars) {
+            before.push_back(car->Priority);
+        }
+        Route& walkRoute = ownRoutes ? *walk.routes[at] : walk.route;
+        Route& quickRoute = ownRoutes ? *quick.routes[at] : quick.route;
+        CarState expected = LookAtEveryListedVehicle(walkRoute, *walk.cars[at]);
+        ASSERT_EQ(quickRoute.CheckTraffic(*quick.cars[at]), expected);
+        stops += expected != CarState::Forward ? 1 : 0;
+        for (size_t j = 0; j < walk.cars.size(); ++j) {
+            ASSERT_EQ(quick.cars[j]->Priority, walk.cars[j]->Priority) << "car " << j;
+            ties += walk.cars[j]->Priority != before[j] ? 1 : 0;
+        }
+    }
+}
+
 TEST(GiveWayLookTest, LooksOnlyWithinSightYetDecidesTiesAndDrawsAsTheWholeWalk) {
     int stops = 0;
     int ties = 0;
@@ -273,22 +297,9 @@ TEST(GiveWayLookTest, LooksOnlyWithinSightYetDecidesTiesAndDrawsAsTheWholeWalk) 
         CrowdedCorner quick(seed);
         CrowdedCorner walk(seed);
         for (int round = 0; round < 60; ++round) {
-            for (int i = 0; i < CrowdedCorner::kCars; ++i) {
-                SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) +
-                             " car " + std::to_string(i));
-                const size_t at = static_cast<size_t>(i);
-                std::vector<int> before;
-                for (const parking::Vehicle* car : walk.cars) {
-                    before.push_back(car->Priority);
-                }
-                CarState expected = LookAtEveryListedVehicle(walk.route, *walk.cars[at]);
-                ASSERT_EQ(quick.route.CheckTraffic(*quick.cars[at]), expected);
-                stops += expected != CarState::Forward ? 1 : 0;
-                for (size_t j = 0; j < walk.cars.size(); ++j) {
-                    ASSERT_EQ(quick.cars[j]->Priority, walk.cars[j]->Priority) << "car " << j;
-                    ties += walk.cars[j]->Priority != before[j] ? 1 : 0;
-                }
-            }
+            LookInTurn(quick, walk, false, stops, ties);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure())
+                << "seed " << seed << " round " << round;
             quick.Shuffle();
             walk.Shuffle();
         }
@@ -310,22 +321,9 @@ TEST(GiveWayLookTest, KeptLooksDecideTiesAndDrawsAsTheWholeWalk) {
         CrowdedCorner quick(seed);
         CrowdedCorner walk(seed);
         for (int round = 0; round < 80; ++round) {
-            for (int i = 0; i < CrowdedCorner::kCars; ++i) {
-                SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) +
-                             " car " + std::to_string(i));
-                const size_t at = static_cast<size_t>(i);
-                std::vector<int> before;
-                for (const parking::Vehicle* car : walk.cars) {
-                    before.push_back(car->Priority);
-                }
-                CarState expected = LookAtEveryListedVehicle(*walk.routes[at], *walk.cars[at]);
-                ASSERT_EQ(quick.routes[at]->CheckTraffic(*quick.cars[at]), expected);
-                stops += expected != CarState::Forward ? 1 : 0;
-                for (size_t j = 0; j < walk.cars.size(); ++j) {
-                    ASSERT_EQ(quick.cars[j]->Priority, walk.cars[j]->Priority) << "car " << j;
-                    ties += walk.cars[j]->Priority != before[j] ? 1 : 0;
-                }
-            }
+            LookInTurn(quick, walk, true, stops, ties);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure())
+                << "seed " << seed << " round " << round;
             // None, one or a few changes before the next round.
             const int changes = walk.draw.Range(0, 4);
             ASSERT_EQ(quick.draw.Range(0, 4), changes);
